@@ -1,0 +1,102 @@
+// Solving the equation and computing coefficients from roots.
+
+#include "window/form1.h"
+
+#include "calc/numbertext.h"
+#include "calc/roots.h"
+#include "calc/solve.h"
+
+namespace {
+QString textOf(double v) { return QString::fromStdString(calc::numberText(v)); }
+} // namespace
+
+void Form1::Command1_Click()
+{
+    solveSteps();
+    (void)ui::moveFocus(Text1);
+}
+
+void Form1::solveSteps()
+{
+    if (!setapprox())
+        return;
+    auto a = numberIn(Text1);
+    if (!a)
+        return;
+    auto b = numberIn(Text2);
+    if (!b)
+        return;
+    auto c = numberIn(Text3);
+    if (!c)
+        return;
+    auto solution = calc::solveQuadratic(*a, *b, *c);
+    if (!solution)
+        return;
+
+    switch (solution->kind) {
+    case calc::Solution::Kind::TwoRoots:
+        Label7->setCaption(QStringLiteral("x1=") + cutnumber(solution->x1)
+                           + QStringLiteral("; x2=") + cutnumber(solution->x2));
+        break;
+    case calc::Solution::Kind::OneRoot:
+        Label7->setCaption(QStringLiteral("x=") + cutnumber(solution->x1));
+        break;
+    case calc::Solution::Kind::NoRealRoot:
+        Label7->setCaption(QStringLiteral("Нет решений"));
+        break;
+    }
+    // Also without real roots, so that the box never shows the discriminant
+    // of an earlier equation.
+    Label11->setCaption(textOf(solution->d));
+    (void)recordSolve();
+}
+
+// The journal records the solve's result unless "Не записывать в журнал" is
+// ticked; only a tick (1) counts, a greyed box records.
+bool Form1::recordSolve()
+{
+    if (Check3->isTicked())
+        return true;
+    return addtojournal(Label7->caption());
+}
+
+void Form1::Command5_Click()
+{
+    coefficientsSteps();
+    (void)ui::moveFocus(Text4);
+}
+
+void Form1::coefficientsSteps()
+{
+    if (!setapprox())
+        return;
+    auto x1 = numberIn(Text4);
+    if (!x1)
+        return;
+    auto x2 = numberIn(Text5);
+    if (!x2)
+        return;
+    auto reduced = calc::coefficientsFromRoots(*x1, *x2);
+    if (!reduced)
+        return;
+    Text1->setText(QStringLiteral("1"));
+    Text2->setText(cutnumber(reduced->b));
+    Text3->setText(cutnumber(reduced->c));
+    if (Check2->isTicked())
+        (void)addtojournal(QStringLiteral("a=1; b=") + Text2->text() + QStringLiteral("; c=")
+                           + Text3->text());
+}
+
+void Form1::Check1_Click() { oneRootSteps(); }
+
+// While the one-root option is ticked, x2 is locked to x1.
+void Form1::oneRootSteps()
+{
+    if (Check1->isTicked()) {
+        Text5->setText(Text4->text());
+        Text5->setEnabled(false);
+    } else {
+        Text5->setEnabled(true);
+    }
+    (void)ui::moveFocus(Text4); // fails silently while the window is hidden
+}

@@ -1,0 +1,377 @@
+#include "window/toolkit.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cmath>
+#include <memory>
+
+namespace ui {
+
+int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/tavrel/icon-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/tavrel/icon-32.png"), QSize(32, 32));
+    return icon;
+}
+
+QPixmap programPicture() { return QPixmap(QStringLiteral(":/tavrel/icon-32.png")); }
+
+bool moveFocus(QWidget *control)
+{
+    if (!control->window()->isVisible() || !control->isVisible() || !control->isEnabled())
+        return false;
+    control->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+// --- CheckBox -------------------------------------------------------------
+
+CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
+{
+    connect(this, &QCheckBox::stateChanged, this, &CheckBox::click);
+}
+
+std::int16_t CheckBox::value() const
+{
+    switch (checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    }
+    return 0;
+}
+
+bool CheckBox::setValue(std::int16_t v)
+{
+    switch (v) {
+    case 0: setCheckState(Qt::Unchecked); return true;
+    case 1: setCheckState(Qt::Checked); return true;
+    case 2: setCheckState(Qt::PartiallyChecked); return true;
+    default: return false;
+    }
+}
+
+// A click ticks an unticked or greyed box and unticks a ticked one; the
+// greyed state only ever comes from the program.
+void CheckBox::nextCheckState()
+{
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+// --- TextBox --------------------------------------------------------------
+
+namespace {
+
+int windows1251Code(QChar ch)
+{
+    if (ch.unicode() < 0x80)
+        return ch.unicode();
+    QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(QString(ch));
+    if (encoder.hasError() || bytes.size() != 1)
+        return '?';
+    return static_cast<unsigned char>(bytes[0]);
+}
+
+QString windows1251Text(std::int16_t code)
+{
+    if (code >= 0 && code < 0x80)
+        return QString(QChar(code));
+    QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
+    char byte = static_cast<char>(code & 0xff);
+    return decoder.decode(QByteArrayView(&byte, 1));
+}
+
+bool changesTextBehindTheFilter(const QKeyEvent &event)
+{
+    return event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut)
+        || event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo);
+}
+
+} // namespace
+
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
+{
+    setMaxLength(std::numeric_limits<int>::max());
+    setAcceptDrops(false);
+    connect(this, &QLineEdit::textChanged, this, &TextBox::change);
+}
+
+int TextBox::caretPosition() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+int TextBox::typedCode(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers mods =
+        event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const int key = event.key();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool other = mods & (Qt::AltModifier | Qt::MetaModifier);
+
+    if (key == Qt::Key_Backspace)
+        return mods == Qt::NoModifier ? 8 : -1;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return mods == Qt::NoModifier ? 13 : -1;
+    if (key == Qt::Key_Escape)
+        return mods == Qt::NoModifier ? 27 : -1;
+    if (ctrl && !other)
+        return key >= Qt::Key_A && key <= Qt::Key_Z ? key - Qt::Key_A + 1 : -1;
+    if (ctrl || other)
+        return -1;
+    const QString text = event.text();
+    if (text.isEmpty())
+        return -1;
+    const QChar ch = text.front();
+    if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+        return -1; // Delete and other keys that type nothing
+    return windows1251Code(ch);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    const int code = typedCode(*event);
+    if (code < 0) {
+        if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
+            event->ignore(); // Alt+letter is an access key, never typing
+            return;
+        }
+        if (changesTextBehindTheFilter(*event)) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+
+    std::int16_t keyAscii = static_cast<std::int16_t>(code);
+    if (keyPress_)
+        keyPress_(keyAscii);
+    if (keyAscii == 0) {
+        event->accept();
+        return;
+    }
+    if (keyAscii == code) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                       windows1251Text(keyAscii));
+    QLineEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+}
+
+// The context menu keeps the actions that leave the text as it is.
+void TextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    for (QAction *action : menu->actions()) {
+        const QString name = action->objectName();
+        const bool keeps = name == QLatin1String("edit-copy")
+            || name == QLatin1String("select-all") || action->isSeparator();
+        if (!keeps || action->menu())
+            menu->removeAction(action);
+    }
+    // Drop separators left at the ends or doubled.
+    QAction *previous = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator() && (!previous || previous->isSeparator()))
+            menu->removeAction(action);
+        else
+            previous = action;
+    }
+    if (!menu->actions().isEmpty() && menu->actions().back()->isSeparator())
+        menu->removeAction(menu->actions().back());
+    menu->exec(event->globalPos());
+}
+
+// The X11 primary-selection paste of the middle button goes round the filter.
+void TextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TextBox::dragEnterEvent(QDragEnterEvent *event) { event->ignore(); }
+
+void TextBox::dropEvent(QDropEvent *event) { event->ignore(); }
+
+// Text committed by an input method passes the key-press handler character
+// by character, like typed text.
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    event->accept();
+    for (QChar ch : commit) {
+        const int code = windows1251Code(ch);
+        std::int16_t keyAscii = static_cast<std::int16_t>(code);
+        if (keyPress_)
+            keyPress_(keyAscii);
+        if (keyAscii == 0)
+            continue;
+        insert(keyAscii == code ? QString(ch) : windows1251Text(keyAscii));
+    }
+}
+
+// --- ListBox --------------------------------------------------------------
+
+class ListBox::Quiet {
+public:
+    explicit Quiet(ListBox &list) : list_(list), was_(list.quiet_) { list_.quiet_ = true; }
+    ~Quiet() { list_.quiet_ = was_; }
+    Quiet(const Quiet &) = delete;
+    Quiet &operator=(const Quiet &) = delete;
+private:
+    ListBox &list_;
+    bool was_;
+};
+
+ListBox::ListBox(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setSortingEnabled(false);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!quiet_ && selectedIndex() >= 0)
+            emit click();
+    });
+}
+
+void ListBox::append(const QString &entry)
+{
+    Quiet quiet(*this);
+    addItem(entry);
+    lastAdded_ = count() - 1;
+}
+
+bool ListBox::removeAt(int index)
+{
+    if (index < 0 || index >= count())
+        return false;
+    Quiet quiet(*this);
+    const bool wasSelected = index == selectedIndex();
+    delete takeItem(index);
+    if (wasSelected) {
+        clearSelection();
+        setCurrentRow(-1);
+    }
+    if (lastAdded_ >= count())
+        lastAdded_ = count() - 1;
+    return true;
+}
+
+void ListBox::removeAll()
+{
+    Quiet quiet(*this);
+    clear();
+    lastAdded_ = -1;
+}
+
+QString ListBox::entryText(int index) const
+{
+    const QListWidgetItem *entry = item(index);
+    return entry ? entry->text() : QString();
+}
+
+int ListBox::selectedIndex() const
+{
+    const QListWidgetItem *entry = currentItem();
+    return entry && entry->isSelected() ? currentRow() : -1;
+}
+
+QString ListBox::selectedText() const
+{
+    const int index = selectedIndex();
+    return index >= 0 ? entryText(index) : QString();
+}
+
+void ListBox::setSelectedIndex(int index)
+{
+    {
+        Quiet quiet(*this);
+        if (index >= 0 && index < count()) {
+            setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        } else {
+            clearSelection();
+            setCurrentRow(-1);
+            index = -1;
+        }
+    }
+    if (index >= 0)
+        emit click();
+}
+
+// A click on the entry that is already selected changes no selection, but is
+// a click all the same.
+void ListBox::mousePressEvent(QMouseEvent *event)
+{
+    const int before = selectedIndex();
+    const bool onEntry = itemAt(event->position().toPoint()) != nullptr;
+    bool clicked = false;
+    auto watch = connect(this, &ListBox::click, this, [&clicked] { clicked = true; });
+    QListWidget::mousePressEvent(event);
+    disconnect(watch);
+    if (!clicked && onEntry && event->button() == Qt::LeftButton && before >= 0
+        && selectedIndex() == before)
+        emit click();
+}
+
+// --- ComboBox -------------------------------------------------------------
+
+ComboBox::ComboBox(QWidget *parent) : QComboBox(parent) { setEditable(false); }
+
+bool ComboBox::setChosenIndex(int index)
+{
+    if (index < -1 || index >= count())
+        return false;
+    setCurrentIndex(index);
+    return true;
+}
+
+// --- Button ---------------------------------------------------------------
+
+Button::Button(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    setAutoDefault(false);
+    setDefault(false);
+}
+
+void Button::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+// --- Label ----------------------------------------------------------------
+
+Label::Label(const QString &caption, QWidget *parent) : QLabel(caption, parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+} // namespace ui

@@ -1,0 +1,134 @@
+#pragma once
+// The thin layer over Qt's widgets that gives the handlers the event rules
+// they rely on:
+//  - a check box holds 0, 1 or 2 (greyed); the user's clicks never give 2;
+//    its click signal comes on every change of the value, by the user or the
+//    program, and never when the value set equals the current one;
+//  - a text box reports every change of its text (none when the same text is
+//    set again), hands each typed character to its key-press handler before it
+//    takes it, and has no length limit;
+//  - a list box reports a click whenever an entry gets selected, by the user
+//    or the program, and never on removals, clearing or a selection of none;
+//  - a button is pressed by Enter as by Space while it has the focus;
+//  - a focus move fails while the window is not shown or the control disabled.
+
+#include <QCheckBox>
+#include <QIcon>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+
+namespace ui {
+
+// Places and sizes are given in twips; 15 twips make one pixel at 96 dpi.
+int px(int twips);
+QRect twipsRect(int left, int top, int width, int height);
+
+// The program's icon: a parabola crossing an axis, at 16 and 32 pixels.
+QIcon programIcon();
+QPixmap programPicture(); // the 32 × 32 image
+
+// Moves the keyboard focus to the control. Fails while its window has not been
+// shown yet or while the control is disabled.
+[[nodiscard]] bool moveFocus(QWidget *control);
+
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox(const QString &caption, QWidget *parent = nullptr);
+    std::int16_t value() const;
+    // Values other than 0, 1 and 2 are refused.
+    bool setValue(std::int16_t v);
+    bool isTicked() const { return value() == 1; }
+signals:
+    void click();
+protected:
+    void nextCheckState() override;
+};
+
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    // Receives the 16-bit code of a typed character (Windows-1251, so ASCII
+    // for ASCII; Ctrl+letter gives 1 to 26, Backspace 8, Enter 13, Escape 27)
+    // and may replace it, or drop the keystroke with 0.
+    using KeyPressHandler = std::function<void(std::int16_t &keyAscii)>;
+
+    explicit TextBox(QWidget *parent = nullptr);
+    void setKeyPressHandler(KeyPressHandler handler) { keyPress_ = std::move(handler); }
+    // Characters in front of the insertion point, or of the selection's start.
+    int caretPosition() const;
+    // The code that a key event types, or -1 for keys that type nothing
+    // (Delete, arrows, Home, End, function keys and the like).
+    static int typedCode(const QKeyEvent &event);
+signals:
+    void change();
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+private:
+    KeyPressHandler keyPress_;
+};
+
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget *parent = nullptr);
+    int entryCount() const { return count(); }
+    void append(const QString &entry);
+    // Fails for an index outside the list, -1 included.
+    bool removeAt(int index);
+    void removeAll();
+    QString entryText(int index) const;
+    QString selectedText() const;
+    int selectedIndex() const;
+    int lastAddedIndex() const { return lastAdded_; }
+    // Selecting an entry (index >= 0) raises the click; -1 selects none.
+    void setSelectedIndex(int index);
+signals:
+    void click();
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+private:
+    class Quiet;
+    bool quiet_ = false;
+    int lastAdded_ = -1;
+};
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget *parent = nullptr);
+    QString chosenText() const { return currentText(); }
+    int chosenIndex() const { return currentIndex(); }
+    // Takes -1 (nothing chosen) up to the last index; refuses the rest.
+    bool setChosenIndex(int index);
+};
+
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    explicit Button(const QString &caption, QWidget *parent = nullptr);
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(const QString &caption = {}, QWidget *parent = nullptr);
+    void setCaption(const QString &caption) { setText(caption); }
+    QString caption() const { return text(); }
+};
+
+} // namespace ui
