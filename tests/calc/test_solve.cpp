@@ -1,0 +1,99 @@
+// Solving a·x² + b·x + c = 0 and coefficients from roots, on doubles.
+
+#include "calc/roots.h"
+#include "calc/solve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using calc::Solution;
+
+TEST(Discriminant, SignIsRightWhenTheProductsNearlyCancel)
+{
+    // b² − (4a)c alone rounds to 0 here.
+    const double a = 94906265.625, b = -189812534, c = 94906268.375;
+    ASSERT_EQ(b * b - (4 * a) * c, 0.0);
+    EXPECT_EQ(calc::discriminant(a, b, c), 7.5625);
+}
+
+TEST(Discriminant, FailsBeyondTheRangeOfADouble)
+{
+    EXPECT_FALSE(calc::discriminant(1, 1e200, 1));                        // b²
+    EXPECT_FALSE(calc::discriminant(1e308, 1, 1));                        // 4a
+    EXPECT_FALSE(calc::discriminant(1e300, 1, 1e300));                    // (4a)c
+    EXPECT_FALSE(calc::discriminant(-1e300, 1.3e154, 1e8));               // the difference
+    EXPECT_TRUE(calc::discriminant(1, 1.3e154, 1));
+}
+
+struct RootCase {
+    double a, b, c;
+    Solution::Kind kind;
+    double x1, x2;
+};
+
+class Roots : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(Roots, MatchTheExactRoots)
+{
+    const auto &row = GetParam();
+    auto s = calc::solveQuadratic(row.a, row.b, row.c);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->kind, row.kind);
+    if (row.kind != Solution::Kind::NoRealRoot) {
+        EXPECT_DOUBLE_EQ(s->x1, row.x1);
+    }
+    if (row.kind == Solution::Kind::TwoRoots) {
+        EXPECT_DOUBLE_EQ(s->x2, row.x2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equations, Roots,
+    ::testing::Values(
+        RootCase{1, -3, 2, Solution::Kind::TwoRoots, 2, 1},
+        RootCase{1, 3, 2, Solution::Kind::TwoRoots, -1, -2},
+        RootCase{-1, 3, -2, Solution::Kind::TwoRoots, 1, 2}, // x1 is (−b + √D)/(2a)
+        RootCase{-1, -3, -2, Solution::Kind::TwoRoots, -2, -1},
+        RootCase{1, 0, -4, Solution::Kind::TwoRoots, 2, -2},
+        RootCase{-1, 0, 4, Solution::Kind::TwoRoots, -2, 2},
+        RootCase{1, -2, 1, Solution::Kind::OneRoot, 1, 0},
+        RootCase{1, 2, 5, Solution::Kind::NoRealRoot, 0, 0},
+        RootCase{3, -1e9, 2, Solution::Kind::TwoRoots, 1e9 / 3, 2e-9},
+        RootCase{1, -1e8, 1, Solution::Kind::TwoRoots, 1e8, 1e-8},
+        RootCase{1, 1e8, 1, Solution::Kind::TwoRoots, -1e-8, -1e8},
+        RootCase{1, -1, 0, Solution::Kind::TwoRoots, 1, 0},
+        RootCase{1e-200, -1e-100, 0, Solution::Kind::TwoRoots, 1e100, 0}));
+
+TEST(Roots, NoSolutionWithoutASquareTerm)
+{
+    EXPECT_FALSE(calc::solveQuadratic(0, 2, 1));
+    EXPECT_FALSE(calc::solveQuadratic(0, 0, 0));
+    EXPECT_FALSE(calc::solveQuadratic(-0.0, 0, 0));
+}
+
+TEST(Roots, ARootBeyondTheRangeFails)
+{
+    EXPECT_FALSE(calc::solveQuadratic(1e-300, 1e10, 1)); // q/a overflows
+    EXPECT_FALSE(calc::solveQuadratic(1e-300, 1e10, 0)); // near root −b/a overflows
+}
+
+TEST(Roots, ANegativeZeroRootIsZero)
+{
+    auto s = calc::solveQuadratic(-1, 0, 0);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->kind, Solution::Kind::OneRoot);
+    EXPECT_EQ(s->x1, 0.0);
+}
+
+TEST(CoefficientsFromRoots, SumAndProduct)
+{
+    auto r = calc::coefficientsFromRoots(2, 1);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->b, -3);
+    EXPECT_EQ(r->c, 2);
+    EXPECT_FALSE(calc::coefficientsFromRoots(1e300, 1e300));  // product
+    EXPECT_FALSE(calc::coefficientsFromRoots(1.7e308, 1.7e308)); // sum
+    EXPECT_TRUE(calc::coefficientsFromRoots(-1e300, 1e-10));
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A started main window in a temporary working directory of its own, and
+// the user's actions on it.
+
+#include "window/form1.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+// Readable failure messages for texts.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates Form1 (Form_Load included) and shows it; the tests that look
+    // at the state before the window is shown call create() alone.
+    void create();
+    void start();
+
+    // The user's actions.
+    void type(QWidget *field, const QString &text);  // real key events, one per character
+    void typeChar(QWidget *field, QChar ch);         // one key event for any character
+    void press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void click(QWidget *widget);                     // left mouse click in its middle
+    void choose(int selectorIndex);                  // picks an item of the selector
+    // Types a, b and c into empty fields and clicks Solve.
+    void solve(const QString &a, const QString &b, const QString &c);
+
+    // The path of a file in the working directory.
+    QString pathOf(const QString &name) const;
+    QWidget *focused() const;
+
+    QTemporaryDir dir;
+    QString previousDir;
+    std::unique_ptr<Form1> form;
+    bool programEnded = false;
+};
