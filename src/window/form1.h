@@ -28,6 +28,9 @@ public:
 
     // How the program ends on Exit; tests replace it.
     std::function<void()> endProgram;
+    // How the program tells the user of a failure or an oddity; empty means a
+    // modal message box. Tests replace it.
+    std::function<void(const QString &text)> showMessage;
 
     // The rounding width: characters kept behind a number's integer part.
     std::int16_t Approx = 0;
