@@ -1,1 +1,330 @@
 #include "journal/logfile.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <QTime>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstring>
+#include <system_error>
+
+namespace journal {
+
+namespace {
+
+constexpr char codecName[] = "windows-1251";
+constexpr char cr = '\r';
+constexpr char lf = '\n';
+// "з", the first letter of "записано", in Windows-1251.
+constexpr char mark = '\xE7';
+
+const QString notRegular = QStringLiteral("это не обычный файл, а канал, сокет или устройство");
+
+const QString headerLines = QStringLiteral("        Журнал Tavrel\r\n"
+                                           "        -----------------------\r\n");
+
+// The character of each byte as Qt's codec reads it; the bytes the code page
+// leaves undefined read as U+FFFD.
+struct ByteTable {
+    std::array<char16_t, 256> character{};
+    std::array<bool, 256> undefined{};
+};
+
+const ByteTable &byteTable()
+{
+    static const ByteTable table = [] {
+        ByteTable t;
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = static_cast<char>(b);
+        QStringDecoder decoder(codecName);
+        const QString read = decoder.isValid() ? decoder.decode(all) : QString();
+        for (int b = 0; b < 256; ++b) {
+            // A single-byte code page gives one character per byte; anything
+            // else would be a codec this reader cannot use.
+            const char16_t c = read.size() == 256 ? read.at(b).unicode() : char16_t(0xFFFD);
+            // The C1 controls stand in for the undefined byte (0x98).
+            const bool undefined = c == 0xFFFD || (b >= 0x80 && c >= 0x80 && c <= 0x9F);
+            t.undefined[b] = undefined;
+            t.character[b] = undefined ? char16_t(0xFFFD) : c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+QByteArray toCodePage(const QString &text)
+{
+    QStringEncoder encoder(codecName);
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+    // Something has no byte in the code page: write it as "?", one for each
+    // character (a surrogate pair is one character).
+    bytes.clear();
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            length = 2;
+        QStringEncoder one(codecName);
+        const QByteArray b = one.encode(QStringView(text).mid(i, length));
+        bytes += one.hasError() || b.size() != 1 ? QByteArray("?") : b;
+        i += length - 1;
+    }
+    return bytes;
+}
+
+enum class Found { missing, regular, directory, other, unknown };
+
+// What stands at the path, links followed.
+Found whatIsAt(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? Found::missing : Found::unknown;
+    if (S_ISREG(st.st_mode))
+        return Found::regular;
+    if (S_ISDIR(st.st_mode))
+        return Found::directory;
+    return Found::other;
+}
+
+QString systemReason(std::errc code)
+{
+    return QString::fromLocal8Bit(std::make_error_code(code).message());
+}
+
+// Why a path that is not a regular file is refused; empty when it is one, or
+// when there is nothing there or the system will tell why on opening.
+QString refusal(const QString &path)
+{
+    switch (whatIsAt(path)) {
+    case Found::directory:
+        return systemReason(std::errc::is_a_directory);
+    case Found::other:
+        return notRegular;
+    case Found::missing:
+    case Found::regular:
+    case Found::unknown:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+LineClock systemClock()
+{
+    const QLocale locale = QLocale::system();
+    return LineClock{
+        [locale] { return locale.toString(QDate::currentDate(), QLocale::ShortFormat); },
+        [locale] { return locale.toString(QTime::currentTime(), QLocale::LongFormat); },
+    };
+}
+
+QByteArray encodeJournal(const QStringList &entries, const LineClock &clock)
+{
+    QString text = headerLines;
+    qsizetype size = text.size();
+    for (const QString &entry : entries)
+        size += entry.size() + 40;
+    text.reserve(size);
+    for (const QString &entry : entries) {
+        text += entry;
+        text += QStringLiteral(" записано");
+        text += clock.date();
+        text += QChar(u' ');
+        text += clock.time();
+        text += QStringLiteral("\r\n");
+    }
+    return toCodePage(text);
+}
+
+// --- Reading -------------------------------------------------------------
+
+JournalReader::JournalReader() { kept_.reserve(maxEntryLength + 1); }
+
+void JournalReader::feed(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        if (afterCr_) {
+            afterCr_ = false;
+            if (*p == lf) {
+                endLine(true);
+                ++p;
+                continue;
+            }
+            endLine(false);
+        }
+        // The rest of the current line within these bytes.
+        const char *lineEnd = static_cast<const char *>(std::memchr(p, lf, end - p));
+        if (!lineEnd)
+            lineEnd = end;
+        if (const void *c = std::memchr(p, cr, lineEnd - p))
+            lineEnd = static_cast<const char *>(c);
+        keep(QByteArrayView(p, lineEnd - p));
+        if (lineEnd == end)
+            break;
+        if (*lineEnd == cr)
+            afterCr_ = true;
+        else
+            endLine(false);
+        p = lineEnd + 1;
+    }
+}
+
+void JournalReader::keep(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    lineStarted_ = true;
+    // The header lines are skipped unread, and so is a line once its "з" is
+    // found or its entry is too long to keep.
+    if (lineNumber_ < 2 || marked_ || cut_ || result_.entries.size() >= fileCapacity)
+        return;
+    qsizetype length = bytes.size();
+    if (const void *m = std::memchr(bytes.data(), mark, length)) {
+        length = static_cast<const char *>(m) - bytes.data();
+        marked_ = true;
+    }
+    // One byte more than an entry may hold, for the separator space.
+    const qsizetype room = maxEntryLength + 1 - kept_.size();
+    if (length > room) {
+        length = room;
+        cut_ = true;
+        marked_ = false;
+    }
+    kept_.append(bytes.first(length));
+}
+
+void JournalReader::endLine(bool regularEnd)
+{
+    if (!regularEnd)
+        ++result_.report.otherLineEnds;
+    if (lineNumber_ >= 2) {
+        LoadReport &report = result_.report;
+        if (!lineStarted_) {
+            ++report.empty;
+        } else if (result_.entries.size() >= fileCapacity) {
+            ++report.leftOut;
+        } else {
+            bool cut = cut_;
+            if (marked_ && kept_.endsWith(' '))
+                kept_.chop(1);
+            if (kept_.size() > maxEntryLength) {
+                kept_.truncate(maxEntryLength);
+                cut = true;
+            }
+            if (cut)
+                ++report.cut;
+            else if (!marked_)
+                ++report.withoutMark;
+            const ByteTable &table = byteTable();
+            QString entry(kept_.size(), Qt::Uninitialized);
+            bool undefined = false;
+            for (qsizetype i = 0; i < kept_.size(); ++i) {
+                const auto b = static_cast<unsigned char>(kept_[i]);
+                entry[i] = QChar(table.character[b]);
+                undefined = undefined || table.undefined[b];
+            }
+            if (undefined)
+                ++report.undefinedBytes;
+            result_.entries.append(std::move(entry));
+        }
+    }
+    ++lineNumber_;
+    kept_.clear();
+    marked_ = false;
+    cut_ = false;
+    lineStarted_ = false;
+}
+
+Loaded JournalReader::finish()
+{
+    if (afterCr_) {
+        afterCr_ = false;
+        endLine(false);
+    } else if (lineStarted_) {
+        endLine(false);
+    }
+    Loaded done = std::move(result_);
+    result_ = Loaded();
+    lineNumber_ = 0;
+    return done;
+}
+
+Loaded decodeJournal(QByteArrayView bytes)
+{
+    JournalReader reader;
+    reader.feed(bytes);
+    return reader.finish();
+}
+
+// --- The disk side -------------------------------------------------------
+
+SaveResult saveJournalFile(const QString &path, const QByteArray &bytes)
+{
+    if (const QString why = refusal(path); !why.isEmpty())
+        return {false, why};
+    if (!QStringEncoder(codecName).isValid())
+        return {false, QStringLiteral("нет кодировки Windows-1251")};
+    // QSaveFile writes a temporary file beside the target, a link's target
+    // included, and renames it over the target only when all is written.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {false, file.errorString()};
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return {false, why};
+    }
+    if (!file.commit())
+        return {false, file.errorString()};
+    return {true, {}};
+}
+
+LoadResult loadJournalFile(const QString &path)
+{
+    LoadResult result;
+    if (const QString why = refusal(path); !why.isEmpty()) {
+        result.reason = why;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        result.reason = file.errorString();
+        return result;
+    }
+    // Something other than a regular file may have taken the name since it
+    // was looked at.
+    struct stat st {};
+    if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.reason = notRegular;
+        return result;
+    }
+    JournalReader reader;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            result.reason = file.errorString();
+            return result;
+        }
+        if (n == 0)
+            break;
+        reader.feed(QByteArrayView(buffer.constData(), n));
+    }
+    result.loaded = reader.finish();
+    result.ok = true;
+    return result;
+}
+
+} // namespace journal

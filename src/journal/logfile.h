@@ -1,3 +1,104 @@
 #pragma once
 // The journal file log.txt: Windows-1251, CR LF line ends, two header lines,
-// then one line per entry.
+// then one line per entry: the entry, " записано", the short date, " " and
+// the long time of the save. A reader keeps what stands before the first "з".
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <functional>
+
+namespace journal {
+
+inline constexpr char logFileName[] = "log.txt";
+
+// At most this many entries are loaded, as many as the journal holds.
+inline constexpr int fileCapacity = 32767;
+// An entry read from a file is kept to this many characters; the rest of an
+// absurdly long line is skipped unread, so a load never holds more than about
+// fileCapacity * maxEntryLength characters whatever the file's size.
+inline constexpr int maxEntryLength = 1024;
+
+// Where the date and time of each entry line come from, read in this order
+// for every line.
+struct LineClock {
+    std::function<QString()> date;
+    std::function<QString()> time;
+};
+
+// The system clock in local time, written in the system locale's short date
+// and long time formats.
+LineClock systemClock();
+
+// The whole file for the entries. Characters that Windows-1251 cannot write
+// are written as "?".
+QByteArray encodeJournal(const QStringList &entries, const LineClock &clock);
+
+// What a load met besides regular entry lines; each count is of lines.
+struct LoadReport {
+    int withoutMark = 0;   // no "з": loaded whole
+    int empty = 0;         // skipped
+    int otherLineEnds = 0; // ended by LF or CR alone, or by the end of the file
+    int undefinedBytes = 0; // with bytes Windows-1251 does not define, read as U+FFFD
+    int cut = 0;           // longer than maxEntryLength: the rest left out
+    int leftOut = 0;       // beyond fileCapacity entries
+
+    bool irregular() const
+    {
+        return withoutMark || empty || otherLineEnds || undefinedBytes || cut || leftOut;
+    }
+    bool operator==(const LoadReport &) const = default;
+};
+
+struct Loaded {
+    QStringList entries;
+    LoadReport report;
+};
+
+// Reads the file's bytes piece by piece, in pieces of any size, holding no
+// more than the entries it keeps.
+class JournalReader {
+public:
+    JournalReader();
+    void feed(QByteArrayView bytes);
+    // Ends the last line when the file does not.
+    Loaded finish();
+
+private:
+    void endLine(bool regularEnd);
+    void keep(QByteArrayView bytes);
+
+    Loaded result_;
+    QStringDecoder decoder_;
+    QByteArray kept_;    // the current line's bytes before its first "з", up to the cap
+    int lineNumber_ = 0; // lines ended so far
+    bool marked_ = false; // the current line has met its "з"
+    bool cut_ = false;
+    bool lineStarted_ = false;
+    bool afterCr_ = false; // the last line ended with a CR, whose LF may follow
+};
+
+Loaded decodeJournal(QByteArrayView bytes);
+
+// The disk side. Both refuse a path that is, or links to, anything but a
+// regular file, without opening it.
+struct SaveResult {
+    bool ok = false;
+    QString reason; // the system's reason when not ok
+};
+// Replaces the file whole or leaves it as it was; a symbolic link to a
+// regular file stays a link and its target gets the new content.
+SaveResult saveJournalFile(const QString &path, const QByteArray &bytes);
+
+struct LoadResult {
+    bool ok = false;
+    QString reason; // the system's reason when not ok
+    Loaded loaded;
+};
+// Reads and decodes the whole file.
+LoadResult loadJournalFile(const QString &path);
+
+} // namespace journal
