@@ -1,0 +1,169 @@
+// Disk faults that need a process of their own: a full disk (a small tmpfs
+// in a mount namespace of the child's own) and a user without permission
+// (root, which runs the tests, ignores file modes). The test program runs
+// itself as the child; the child's half of each test is disabled in ordinary
+// runs and finds its directory in an environment variable.
+
+#include "journal/logfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char childDirVariable[] = "TAVREL_LOGFILE_FAULT_DIR";
+
+const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
+                                    [] { return QStringLiteral("10:20:30"); }};
+
+QByteArray journalOf(int entries)
+{
+    QStringList list;
+    for (int n = 1; n <= entries; ++n)
+        list.append(QStringLiteral("%1) x1=1234567,89; x2=-0,0001").arg(n));
+    return journal::encodeJournal(list, fixedClock);
+}
+
+QByteArray contents(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+QStringList namesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+QString childDir() { return qEnvironmentVariable(childDirVariable); }
+
+struct ChildRun {
+    bool ran = false;    // the child test started
+    bool passed = false; // and passed
+    QString output;
+};
+
+// Runs one disabled test of this program as a child under the given command.
+ChildRun runChild(const QString &program, QStringList arguments, const QString &test, const QString &dir)
+{
+    arguments << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_also_run_disabled_tests")
+              << QStringLiteral("--gtest_filter=") + test;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childDirVariable), dir);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, arguments);
+    ChildRun run;
+    if (!child.waitForStarted() || !child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        run.output = QStringLiteral("did not run or did not end: ") + child.errorString();
+        return run;
+    }
+    run.output = QString::fromLocal8Bit(child.readAll());
+    run.ran = run.output.contains(QStringLiteral("[ RUN      ] ") + test);
+    run.passed = run.ran && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+                 && run.output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+    return run;
+}
+
+} // namespace
+
+// --- A full disk ---------------------------------------------------------------
+
+TEST(LogFileFullDisk, DISABLED_ChildSide)
+{
+    const QString dir = childDir();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs only as the child of FullDiskLeavesTheEarlierFileWhole";
+    const QString log = QDir(dir).filePath(QStringLiteral("log.txt"));
+    const QByteArray earlier = journalOf(300); // about 16 KB of the 64 KB
+    ASSERT_TRUE(journal::saveJournalFile(log, earlier).ok);
+
+    const journal::SaveResult saved = journal::saveJournalFile(log, journalOf(2000));
+    EXPECT_FALSE(saved.ok);
+    EXPECT_FALSE(saved.reason.isEmpty());
+    EXPECT_EQ(contents(log), earlier);
+    EXPECT_EQ(namesIn(dir), QStringList{QStringLiteral("log.txt")});
+
+    // The disk is usable again once the temporary file is gone.
+    const QByteArray small = journalOf(3);
+    EXPECT_TRUE(journal::saveJournalFile(log, small).ok);
+    EXPECT_EQ(contents(log), small);
+}
+
+TEST(LogFileFullDisk, FullDiskLeavesTheEarlierFileWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ChildRun run = runChild(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("mount -t tmpfs -o size=64k tavrel-test \"$1\" && shift && exec \"$@\""),
+         QStringLiteral("sh"), dir.path()},
+        QStringLiteral("LogFileFullDisk.DISABLED_ChildSide"), dir.path());
+    if (!run.ran)
+        GTEST_SKIP() << "no private mount of a tmpfs here: " << run.output.toStdString();
+    EXPECT_TRUE(run.passed) << run.output.toStdString();
+}
+
+// --- No permission -------------------------------------------------------------
+
+TEST(LogFileNoPermission, DISABLED_ChildSide)
+{
+    const QString dir = childDir();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs only as the child of WithoutPermissionNothingChanges";
+    const QString locked = QDir(dir).filePath(QStringLiteral("locked/log.txt"));
+    const QString unreadable = QDir(dir).filePath(QStringLiteral("unreadable/log.txt"));
+
+    const journal::SaveResult saved = journal::saveJournalFile(locked, journalOf(5));
+    EXPECT_FALSE(saved.ok);
+    EXPECT_FALSE(saved.reason.isEmpty());
+    EXPECT_EQ(contents(locked), journalOf(1));
+    const journal::LoadResult read = journal::loadJournalFile(locked);
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.loaded.entries.size(), 1);
+
+    const journal::LoadResult refused = journal::loadJournalFile(unreadable);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.reason.isEmpty());
+    EXPECT_FALSE(journal::saveJournalFile(unreadable, journalOf(5)).ok);
+}
+
+TEST(LogFileNoPermission, WithoutPermissionNothingChanges)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), open));
+    QDir root(dir.path());
+    for (const QString &sub : {QStringLiteral("locked"), QStringLiteral("unreadable")}) {
+        ASSERT_TRUE(root.mkdir(sub));
+        ASSERT_TRUE(QFile::setPermissions(root.filePath(sub), open));
+        ASSERT_TRUE(journal::saveJournalFile(root.filePath(sub + QStringLiteral("/log.txt")), journalOf(1)).ok);
+    }
+    ASSERT_TRUE(QFile::setPermissions(root.filePath(QStringLiteral("locked/log.txt")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(root.filePath(QStringLiteral("unreadable/log.txt")),
+                                      QFile::ReadOwner | QFile::WriteOwner));
+
+    const ChildRun run = runChild(
+        QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")},
+        QStringLiteral("LogFileNoPermission.DISABLED_ChildSide"), dir.path());
+    if (!run.ran)
+        GTEST_SKIP() << "cannot run as an unprivileged user here: " << run.output.toStdString();
+    EXPECT_TRUE(run.passed) << run.output.toStdString();
+    for (const QString &sub : {QStringLiteral("locked"), QStringLiteral("unreadable")}) {
+        EXPECT_EQ(contents(root.filePath(sub + QStringLiteral("/log.txt"))), journalOf(1));
+        EXPECT_EQ(namesIn(root.filePath(sub)), QStringList{QStringLiteral("log.txt")});
+    }
+}
