@@ -1,6 +1,7 @@
 #include "journal/logfile.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 namespace journal {
@@ -121,10 +123,43 @@ QString refusal(const QString &path)
 
 LineClock systemClock()
 {
-    const QLocale locale = QLocale::system();
+    // Reading the clock is cheap, turning the reading into local time and
+    // text is not: both are done again only when the reading has changed.
+    struct Last {
+        QLocale locale = QLocale::system();
+        qint64 reading = 0;
+        QDateTime local;
+        QDate date;
+        QTime time;
+        QString dateText, timeText;
+
+        void read()
+        {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            if (now != reading || !local.isValid()) {
+                reading = now;
+                local = QDateTime::fromMSecsSinceEpoch(now);
+            }
+        }
+    };
+    auto last = std::make_shared<Last>();
     return LineClock{
-        [locale] { return locale.toString(QDate::currentDate(), QLocale::ShortFormat); },
-        [locale] { return locale.toString(QTime::currentTime(), QLocale::LongFormat); },
+        [last] {
+            last->read();
+            if (last->local.date() != last->date || last->dateText.isNull()) {
+                last->date = last->local.date();
+                last->dateText = last->locale.toString(last->date, QLocale::ShortFormat);
+            }
+            return last->dateText;
+        },
+        [last] {
+            last->read();
+            if (last->local.time() != last->time || last->timeText.isNull()) {
+                last->time = last->local.time();
+                last->timeText = last->locale.toString(last->time, QLocale::LongFormat);
+            }
+            return last->timeText;
+        },
     };
 }
 
