@@ -8,6 +8,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The icons are compiled into the tavrel_app library, which nothing else
+    // would make the linker keep.
+    Q_INIT_RESOURCE(tavrel);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
