@@ -1,6 +1,7 @@
 #include "window/toolkit.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -157,49 +158,79 @@ void TextBox::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
-        QLineEdit::keyPressEvent(event);
+        // The line edit would still insert the text of some of these keys
+        // (Ctrl with a keypad key, formatting characters with Ctrl+Shift), so
+        // it gets them without their text.
+        QKeyEvent bare(event->type(), event->key(), event->modifiers(),
+                       event->nativeScanCode(), event->nativeVirtualKey(),
+                       event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                       static_cast<quint16>(event->count()), event->device());
+        QLineEdit::keyPressEvent(&bare);
+        event->setAccepted(bare.isAccepted());
+        return;
+    }
+
+    if (code >= 0x20 && event->text().size() > 1) {
+        for (QChar ch : event->text())
+            typeCharacter(ch);
+        event->accept();
         return;
     }
 
     std::int16_t keyAscii = static_cast<std::int16_t>(code);
     if (keyPress_)
         keyPress_(keyAscii);
-    if (keyAscii == 0) {
-        event->accept();
+    event->accept();
+    if (keyAscii == 0)
         return;
-    }
     if (keyAscii == code) {
-        QLineEdit::keyPressEvent(event);
+        // Even when let through, Ctrl+V and the like would paste, cut or undo.
+        if (!changesTextBehindTheFilter(*event))
+            QLineEdit::keyPressEvent(event);
         return;
     }
-    QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
-                       windows1251Text(keyAscii));
-    QLineEdit::keyPressEvent(&replaced);
-    event->setAccepted(replaced.isAccepted());
+    receive(keyAscii);
 }
 
-// The context menu keeps the actions that leave the text as it is.
+void TextBox::typeCharacter(QChar ch)
+{
+    std::int16_t keyAscii = static_cast<std::int16_t>(windows1251Code(ch));
+    if (keyPress_)
+        keyPress_(keyAscii);
+    receive(keyAscii);
+}
+
+void TextBox::receive(std::int16_t code)
+{
+    if (code == 8)
+        backspace();
+    else if (code >= 0x20 && code != 0x7f)
+        insert(windows1251Text(code));
+    // 0 and the other control codes insert nothing.
+}
+
+// Built from scratch rather than pruned from Qt's standard menu, whose actions
+// carry no names to tell them apart by in every Qt version; the captions are
+// Qt's own, translated as in the standard menu. No shortcut is shown: Ctrl+C
+// and Ctrl+A are dropped by the fields' filter.
+std::unique_ptr<QMenu> TextBox::createContextMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    QAction *copyAction =
+        menu->addAction(QCoreApplication::translate("QLineEdit", "&Copy"), this, &QLineEdit::copy);
+    copyAction->setObjectName(QStringLiteral("edit-copy"));
+    copyAction->setEnabled(hasSelectedText());
+    menu->addSeparator();
+    QAction *selectAllAction = menu->addAction(QCoreApplication::translate("QLineEdit", "Select All"),
+                                               this, &QLineEdit::selectAll);
+    selectAllAction->setObjectName(QStringLiteral("select-all"));
+    selectAllAction->setEnabled(!text().isEmpty() && selectedText() != text());
+    return menu;
+}
+
 void TextBox::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    for (QAction *action : menu->actions()) {
-        const QString name = action->objectName();
-        const bool keeps = name == QLatin1String("edit-copy")
-            || name == QLatin1String("select-all") || action->isSeparator();
-        if (!keeps || action->menu())
-            menu->removeAction(action);
-    }
-    // Drop separators left at the ends or doubled.
-    QAction *previous = nullptr;
-    for (QAction *action : menu->actions()) {
-        if (action->isSeparator() && (!previous || previous->isSeparator()))
-            menu->removeAction(action);
-        else
-            previous = action;
-    }
-    if (!menu->actions().isEmpty() && menu->actions().back()->isSeparator())
-        menu->removeAction(menu->actions().back());
-    menu->exec(event->globalPos());
+    createContextMenu()->exec(event->globalPos());
 }
 
 // The X11 primary-selection paste of the middle button goes round the filter.
@@ -217,20 +248,13 @@ void TextBox::dragEnterEvent(QDragEnterEvent *event) { event->ignore(); }
 void TextBox::dropEvent(QDropEvent *event) { event->ignore(); }
 
 // Text committed by an input method passes the key-press handler character
-// by character, like typed text.
+// by character, like typed text. Text still being composed is not shown: the
+// line edit would remove the selection for it before anything is committed.
 void TextBox::inputMethodEvent(QInputMethodEvent *event)
 {
-    const QString commit = event->commitString();
     event->accept();
-    for (QChar ch : commit) {
-        const int code = windows1251Code(ch);
-        std::int16_t keyAscii = static_cast<std::int16_t>(code);
-        if (keyPress_)
-            keyPress_(keyAscii);
-        if (keyAscii == 0)
-            continue;
-        insert(keyAscii == code ? QString(ch) : windows1251Text(keyAscii));
-    }
+    for (QChar ch : event->commitString())
+        typeCharacter(ch);
 }
 
 // --- ListBox --------------------------------------------------------------

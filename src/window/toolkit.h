@@ -18,11 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRect>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace ui {
 
@@ -67,6 +69,9 @@ public:
     // The code that a key event types, or -1 for keys that type nothing
     // (Delete, arrows, Home, End, function keys and the like).
     static int typedCode(const QKeyEvent &event);
+    // The context menu: Copy and Select All, nothing that changes the text.
+    // The caller owns it.
+    std::unique_ptr<QMenu> createContextMenu();
 signals:
     void change();
 protected:
@@ -77,6 +82,12 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 private:
+    // Passes one character of text that comes in some other way than as a
+    // single key event through the key-press handler.
+    void typeCharacter(QChar ch);
+    // Does what the code that the handler left asks: Backspace deletes, a
+    // printable code is inserted, anything else does nothing.
+    void receive(std::int16_t code);
     KeyPressHandler keyPress_;
 };
 
