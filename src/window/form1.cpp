@@ -274,9 +274,11 @@ void Form1::setTabOrder()
 
 void Form1::showAtStart()
 {
-    const int menuHeight = menuBar()->sizeHint().height();
     adjustSize();
-    move(ui::px(2976), ui::px(2232) - menuHeight);
+    // The client area below the menu bar goes to its fixed place on the
+    // screen; setGeometry places the window without its frame.
+    const QPoint clientInWindow = centralWidget()->mapTo(this, QPoint(0, 0));
+    setGeometry(QRect(QPoint(ui::px(2976), ui::px(2232)) - clientInWindow, size()));
     Text1->setFocus(Qt::OtherFocusReason);
     show();
 }

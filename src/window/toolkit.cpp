@@ -391,6 +391,16 @@ void Button::keyPressEvent(QKeyEvent *event)
     QPushButton::keyPressEvent(event);
 }
 
+bool Button::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut && isEnabled()) {
+        setFocus(Qt::ShortcutFocusReason);
+        click();
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
 // --- Label ----------------------------------------------------------------
 
 Label::Label(const QString &caption, QWidget *parent) : QLabel(caption, parent)

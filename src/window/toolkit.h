@@ -9,7 +9,8 @@
 //    takes it, and has no length limit;
 //  - a list box reports a click whenever an entry gets selected, by the user
 //    or the program, and never on removals, clearing or a selection of none;
-//  - a button is pressed by Enter as by Space while it has the focus;
+//  - a button is pressed by Enter as by Space while it has the focus, and
+//    its access key presses it at once (Qt would animate a delayed click);
 //  - a focus move fails while the window is not shown or the control disabled.
 
 #include <QCheckBox>
@@ -132,6 +133,7 @@ public:
     explicit Button(const QString &caption, QWidget *parent = nullptr);
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 };
 
 class Label : public QLabel {
