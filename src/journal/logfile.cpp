@@ -3,14 +3,17 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTime>
 
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -67,17 +70,23 @@ QByteArray toCodePage(const QString &text)
     if (!encoder.hasError())
         return bytes;
     // Something has no byte in the code page: write it as "?", one for each
-    // character (a surrogate pair is one character).
+    // character (a surrogate pair is one character). The bytes of the rest
+    // are those the codec reads back.
+    static const QHash<char16_t, char> byteOf = [] {
+        QHash<char16_t, char> map;
+        const ByteTable &table = byteTable();
+        for (int b = 0; b < 256; ++b)
+            if (!table.undefined[b])
+                map.insert(table.character[b], static_cast<char>(b));
+        return map;
+    }();
     bytes.clear();
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype length = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            length = 2;
-        QStringEncoder one(codecName);
-        const QByteArray b = one.encode(QStringView(text).mid(i, length));
-        bytes += one.hasError() || b.size() != 1 ? QByteArray("?") : b;
-        i += length - 1;
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        bytes += byteOf.value(c.unicode(), '?');
     }
     return bytes;
 }

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <functional>
@@ -39,12 +38,12 @@ QByteArray encodeJournal(const QStringList &entries, const LineClock &clock);
 
 // What a load met besides regular entry lines; each count is of lines.
 struct LoadReport {
-    int withoutMark = 0;   // no "з": loaded whole
-    int empty = 0;         // skipped
-    int otherLineEnds = 0; // ended by LF or CR alone, or by the end of the file
-    int undefinedBytes = 0; // with bytes Windows-1251 does not define, read as U+FFFD
-    int cut = 0;           // longer than maxEntryLength: the rest left out
-    int leftOut = 0;       // beyond fileCapacity entries
+    qint64 withoutMark = 0;   // no "з": loaded whole
+    qint64 empty = 0;         // skipped
+    qint64 otherLineEnds = 0; // ended by LF or CR alone, or by the end of the file
+    qint64 undefinedBytes = 0; // with bytes Windows-1251 does not define, read as U+FFFD
+    qint64 cut = 0;           // longer than maxEntryLength: the rest left out
+    qint64 leftOut = 0;       // beyond fileCapacity entries
 
     bool irregular() const
     {
@@ -72,9 +71,8 @@ private:
     void keep(QByteArrayView bytes);
 
     Loaded result_;
-    QStringDecoder decoder_;
     QByteArray kept_;    // the current line's bytes before its first "з", up to the cap
-    int lineNumber_ = 0; // lines ended so far
+    qint64 lineNumber_ = 0; // lines ended so far
     bool marked_ = false; // the current line has met its "з"
     bool cut_ = false;
     bool lineStarted_ = false;

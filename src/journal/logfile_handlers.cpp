@@ -16,7 +16,7 @@ void tell(Form1 &form, const QString &text)
 }
 
 // One line of the message after a load that met odd lines, or nothing.
-QString oddity(int lines, const QString &what)
+QString oddity(qint64 lines, const QString &what)
 {
     return lines ? QStringLiteral("\n– %1: %2").arg(what, QString::number(lines)) : QString();
 }
