@@ -40,7 +40,10 @@ test-asan:
 	ctest --preset asan -j $(JOBS)
 
 bench: build
-	@for b in build/default/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/default/bench/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  echo "== $$b"; "$$b" || exit 1; \
+	done
 
 screenshots: build test-deps
 	scripts/screenshots.sh build/default/tavrel docs
