@@ -221,7 +221,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, AboutKeys,
                          ::testing::Values(std::pair{Qt::Key_Space, true},
                                            std::pair{Qt::Key_Return, true},
                                            std::pair{Qt::Key_Enter, true},
-                                           std::pair{Qt::Key_Escape, false}));
+                                           std::pair{Qt::Key_Escape, false}),
+                         [](const auto &info) {
+                             return QKeySequence(info.param.first).toString().toStdString()
+                                 + (info.param.second ? "PressesOk" : "DoesNothing");
+                         });
 
 // --- Ending the program ------------------------------------------------------
 
