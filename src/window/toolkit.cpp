@@ -6,6 +6,9 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStringDecoder>
@@ -26,12 +29,21 @@ QRect twipsRect(int left, int top, int width, int height)
 QIcon programIcon()
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/tavrel/icon-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/tavrel/icon-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/tavrel/tavrel-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/tavrel/tavrel-32.png"), QSize(32, 32));
     return icon;
 }
 
-QPixmap programPicture() { return QPixmap(QStringLiteral(":/tavrel/icon-32.png")); }
+bool installRussianQtTexts()
+{
+    static QTranslator translator;
+    if (!translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
+QPixmap programPicture() { return QPixmap(QStringLiteral(":/tavrel/tavrel-32.png")); }
 
 bool moveFocus(QWidget *control)
 {

@@ -37,6 +37,9 @@ QRect twipsRect(int left, int top, int width, int height);
 QIcon programIcon();
 QPixmap programPicture(); // the 32 × 32 image
 
+// Qt's own texts (context menus, dialog buttons) in Russian, like ours.
+bool installRussianQtTexts();
+
 // Moves the keyboard focus to the control. Fails while its window has not been
 // shown yet or while the control is disabled.
 [[nodiscard]] bool moveFocus(QWidget *control);

@@ -9,13 +9,6 @@
 #include <functional>
 #include <utility>
 
-// The program's pictures live in the library's resources, which main() of
-// the program registers.
-[[maybe_unused]] const bool resourcesRegistered = [] {
-    Q_INIT_RESOURCE(tavrel);
-    return true;
-}();
-
 namespace {
 
 QList<Form2 *> aboutWindows()

@@ -3,6 +3,7 @@
 #include "support/formfixture.h"
 
 #include <QAccessible>
+#include <QMenu>
 #include <QMenuBar>
 
 struct Place {
@@ -64,7 +65,8 @@ TEST_F(MainWindow, OpensFixedAtItsPlaceWithTheFocusInA)
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_FALSE(form->windowIcon().isNull());
+    EXPECT_EQ(ui::programPicture().size(), QSize(32, 32));
+    EXPECT_FALSE(form->windowIcon().pixmap(16, 16).isNull());
     EXPECT_EQ(focused(), form->Text1);
 }
 
@@ -231,4 +233,16 @@ TEST_F(MainWindow, SolveByMouseSpaceEnterAndAccessKey)
     EXPECT_EQ(form->List1->entryCount(), 5);
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
     EXPECT_EQ(focused(), form->Text1);
+}
+
+TEST_F(MainWindow, QtsOwnTextsAreRussian)
+{
+    ASSERT_TRUE(ui::installRussianQtTexts());
+    create();
+    std::unique_ptr<QMenu> menu(form->Text1->createStandardContextMenu());
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        texts << a->text().remove(QLatin1Char('&'));
+    EXPECT_TRUE(texts.join(QLatin1Char('|')).contains(QStringLiteral("Копировать")))
+        << texts.join(QLatin1Char('|')).toStdString();
 }
