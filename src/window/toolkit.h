@@ -18,10 +18,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRect>
+
+#include "window/listbox.h"
 
 #include <cstdint>
 #include <functional>
@@ -93,31 +94,6 @@ private:
     // printable code is inserted, anything else does nothing.
     void receive(std::int16_t code);
     KeyPressHandler keyPress_;
-};
-
-class ListBox : public QListWidget {
-    Q_OBJECT
-public:
-    explicit ListBox(QWidget *parent = nullptr);
-    int entryCount() const { return count(); }
-    void append(const QString &entry);
-    // Fails for an index outside the list, -1 included.
-    bool removeAt(int index);
-    void removeAll();
-    QString entryText(int index) const;
-    QString selectedText() const;
-    int selectedIndex() const;
-    int lastAddedIndex() const { return lastAdded_; }
-    // Selecting an entry (index >= 0) raises the click; -1 selects none.
-    void setSelectedIndex(int index);
-signals:
-    void click();
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-private:
-    class Quiet;
-    bool quiet_ = false;
-    int lastAdded_ = -1;
 };
 
 class ComboBox : public QComboBox {

@@ -125,7 +125,7 @@ TEST_F(JournalList, SelectingAnEntryShowsItsResult)
     solveAgain(QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("1"));
     solveAgain(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"));
 
-    const QRect first = form->List1->visualItemRect(form->List1->item(0));
+    const QRect first = form->List1->entryRect(0);
     QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
 
@@ -134,7 +134,7 @@ TEST_F(JournalList, SelectingAnEntryShowsItsResult)
 
     // A click on the entry already selected shows it again.
     form->Label7->setCaption(QString());
-    const QRect second = form->List1->visualItemRect(form->List1->item(1));
+    const QRect second = form->List1->entryRect(1);
     QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("x=1"));
     // The discriminant box belongs to the solve.

@@ -118,7 +118,7 @@ TEST_F(Clearing, SelectingAJournalEntryShowsItsResultButEnablesNothing)
     click(form->Command2);
     ASSERT_FALSE(form->Command2->isEnabled());
     ASSERT_EQ(form->List1->entryCount(), 1);
-    const QRect entry = form->List1->visualItemRect(form->List1->item(0));
+    const QRect entry = form->List1->entryRect(0);
     QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, entry.center());
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
     EXPECT_FALSE(form->Command2->isEnabled());
@@ -141,7 +141,7 @@ TEST_F(Clearing, ALoadedJournalEntryShowsItsResultButEnablesNothing)
     click(form->Command8);
     ASSERT_EQ(form->List1->entryCount(), 2);
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("x=3"));
-    const QRect first = form->List1->visualItemRect(form->List1->item(0));
+    const QRect first = form->List1->entryRect(0);
     QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
     EXPECT_FALSE(form->Command2->isEnabled());

@@ -95,7 +95,6 @@ TEST_F(MainWindow, ControlsInTheirInitialState)
     EXPECT_EQ(items, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_FALSE(form->Combo1->isEditable());
     EXPECT_EQ(form->List1->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_FALSE(form->List1->isSortingEnabled());
 }
 
 TEST_F(MainWindow, CaptionsAndFonts)
@@ -198,6 +197,23 @@ TEST_F(MainWindow, EveryControlHasANameToSpeak)
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(form->Label7);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("x=1"));
+
+    // The journal's entries can be read out one by one.
+    ASSERT_TRUE(form->addtojournal(QStringLiteral("x=1")));
+    QAccessibleInterface *journal = QAccessible::queryAccessibleInterface(form->List1);
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(journal->text(QAccessible::Name), QStringLiteral("Журнал"));
+    EXPECT_EQ(journal->role(), QAccessible::List);
+    QStringList spoken;
+    for (int i = 0; i < journal->childCount(); ++i)
+        spoken << journal->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(spoken, QStringList{QStringLiteral("1) x=1")});
+    ASSERT_TRUE(form->addtojournal(QStringLiteral("Нет решений")));
+    ASSERT_EQ(journal->childCount(), 2);
+    EXPECT_EQ(journal->child(1)->text(QAccessible::Name), QStringLiteral("2) Нет решений"));
+    EXPECT_TRUE(journal->child(1)->state().selected);
+    EXPECT_FALSE(journal->child(0)->state().selected);
+    EXPECT_EQ(journal->child(1)->role(), QAccessible::ListItem);
 }
 
 TEST_F(MainWindow, EnterInATextBoxPressesNothing)

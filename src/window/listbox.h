@@ -1,0 +1,96 @@
+#pragma once
+// The journal's list box: one column of text entries of one height each.
+//
+// Qt's QListView lays out every row again after each insertion or removal
+// and before the next selection, which makes a journal of tens of thousands
+// of entries slow to grow. Here a row's place is plain arithmetic on its
+// number, so adding, removing and selecting cost the same at any length.
+
+#include <QAbstractItemView>
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+
+namespace ui {
+
+// The entries, in the order they were added.
+class EntryModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    const QString &text(int row) const { return entries_[row]; }
+    void append(const QString &entry);
+    void removeAt(int row);
+    void removeAll();
+private:
+    QList<QString> entries_;
+};
+
+// Lets screen readers read the entries of every ListBox; called by its
+// constructor.
+void installListBoxAccessibility();
+
+class ListBox : public QAbstractItemView {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget *parent = nullptr);
+
+    int entryCount() const { return entries_->rowCount(); }
+    void append(const QString &entry);
+    // Fails for an index outside the list, -1 included.
+    bool removeAt(int index);
+    void removeAll();
+    QString entryText(int index) const;
+    QString selectedText() const;
+    int selectedIndex() const;
+    int lastAddedIndex() const { return lastAdded_; }
+    // Selecting an entry (index >= 0) raises the click; -1 selects none.
+    void setSelectedIndex(int index);
+    // Where the entry is drawn, in the viewport's coordinates.
+    QRect entryRect(int index) const;
+
+    // The item view's geometry, by arithmetic on uniform rows.
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+
+signals:
+    void click();
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    class Quiet;
+    void entriesMoved(); // tells screen readers that rows changed places
+    int rowHeight() const { return rowHeight_; }
+    int rowsPerPage() const;
+    void measureRows();
+    int contentWidth() const;
+    int textWidth(const QString &text) const;
+
+    EntryModel *entries_;
+    QList<int> widths_; // each entry's text width, for the horizontal scroll
+    int widest_ = 0;
+    int rowHeight_ = 16;
+    int fixedAdvance_ = 0; // a character's width in a fixed-pitch face, else 0
+    bool quiet_ = false;
+    int lastAdded_ = -1;
+};
+
+} // namespace ui
