@@ -380,6 +380,8 @@ struct Shortcut {
     QKeySequence::StandardKey action;
 };
 
+void PrintTo(const Shortcut &s, std::ostream *os) { *os << s.name; }
+
 class PasteKeys : public OtherRoute, public ::testing::WithParamInterface<Shortcut> {};
 
 TEST_P(PasteKeys, PasteNothing)
