@@ -9,16 +9,7 @@
 
 namespace {
 
-// The main window's faces: Liberation Sans in place of MS Sans Serif.
-QFont sansFont(bool bold = false)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
+using ui::sansFont;
 
 ui::Label *label(QWidget *parent, const char *name, const QString &caption, int left, int top,
                  int width, int height, bool bold = false)

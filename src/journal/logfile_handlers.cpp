@@ -3,17 +3,7 @@
 #include "journal/logfile.h"
 #include "window/form1.h"
 
-#include <QMessageBox>
-
 namespace {
-
-void tell(Form1 &form, const QString &text)
-{
-    if (form.showMessage)
-        form.showMessage(text);
-    else
-        QMessageBox::warning(&form, form.windowTitle(), text);
-}
 
 // One line of the message after a load that met odd lines, or nothing.
 QString oddity(qint64 lines, const QString &what)
@@ -49,7 +39,7 @@ void Form1::Command7_Click()
         journal::saveJournalFile(QString::fromLatin1(journal::logFileName), bytes);
     if (!saved.ok) {
         // Nothing was saved, so Save stays enabled.
-        tell(*this, QStringLiteral("Журнал не сохранён: файл log.txt не удалось записать, "
+        tell(QStringLiteral("Журнал не сохранён: файл log.txt не удалось записать, "
                                    "прежний файл остался как был.\nПричина: %1")
                         .arg(saved.reason));
         return;
@@ -64,7 +54,7 @@ void Form1::Command8_Click()
     // cannot be read leaves the journal as it was.
     journal::LoadResult read = journal::loadJournalFile(QString::fromLatin1(journal::logFileName));
     if (!read.ok) {
-        tell(*this, QStringLiteral("Журнал не загружен: файл log.txt не удалось прочитать, "
+        tell(QStringLiteral("Журнал не загружен: файл log.txt не удалось прочитать, "
                                    "журнал остался как был.\nПричина: %1")
                         .arg(read.reason));
         return;
@@ -78,5 +68,5 @@ void Form1::Command8_Click()
     }
     List1->setSelectedIndex(List1->entryCount() - 1);
     if (read.loaded.report.irregular())
-        tell(*this, irregularLines(read.loaded.report));
+        tell(irregularLines(read.loaded.report));
 }

@@ -3,8 +3,6 @@
 #include "settings/settingsfile.h"
 #include "window/form1.h"
 
-#include <QMessageBox>
-
 #include <cstdio>
 
 void Form1::Form_Load()
@@ -32,10 +30,7 @@ void Form1::Command3_Click()
     if (!settings::save(choices, &error)) {
         const QString text = QStringLiteral("Не удалось сохранить настройки в файл %1:\n%2")
                                  .arg(settings::fileName(), error);
-        if (showMessage)
-            showMessage(text);
-        else
-            QMessageBox::warning(this, windowTitle(), text);
+        tell(text);
     }
     endProgram();
 }

@@ -7,30 +7,12 @@
 #include <QFont>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 
 namespace {
 
-// The window's faces: Liberation Sans stands in for MS Sans Serif and the
-// default face, Liberation Mono for Courier New; both carry Cyrillic.
-QFont sansFont(bool bold = false)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
-
-QFont monoFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(11);
-    return font;
-}
+using ui::monoFont;
+using ui::sansFont;
 
 template <typename W> W *place(W *widget, const char *name, int left, int top, int width, int height)
 {
@@ -281,6 +263,14 @@ void Form1::showAtStart()
     setGeometry(QRect(QPoint(ui::px(2976), ui::px(2232)) - clientInWindow, size()));
     Text1->setFocus(Qt::OtherFocusReason);
     show();
+}
+
+void Form1::tell(const QString &text)
+{
+    if (showMessage)
+        showMessage(text);
+    else
+        QMessageBox::warning(this, windowTitle(), text);
 }
 
 std::optional<double> numberIn(const ui::TextBox *field)

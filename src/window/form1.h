@@ -31,6 +31,9 @@ public:
     // How the program tells the user of a failure or an oddity; empty means a
     // modal message box. Tests replace it.
     std::function<void(const QString &text)> showMessage;
+    // Tells the user something went wrong: through showMessage when it is
+    // set, else in a message box over the window.
+    void tell(const QString &text);
 
     // The rounding width: characters kept behind a number's integer part.
     std::int16_t Approx = 0;

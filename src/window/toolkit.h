@@ -14,6 +14,7 @@
 //  - a focus move fails while the window is not shown or the control disabled.
 
 #include <QCheckBox>
+#include <QFont>
 #include <QIcon>
 #include <QComboBox>
 #include <QLabel>
@@ -33,6 +34,11 @@ namespace ui {
 // Places and sizes are given in twips; 15 twips make one pixel at 96 dpi.
 int px(int twips);
 QRect twipsRect(int left, int top, int width, int height);
+
+// The program's faces: Liberation Sans stands in for MS Sans Serif and the
+// default face, Liberation Mono for Courier New; both carry Cyrillic.
+QFont sansFont(bool bold = false);
+QFont monoFont();
 
 // The program's icon: a parabola crossing an axis, at 16 and 32 pixels.
 QIcon programIcon();

@@ -30,55 +30,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 class JournalList : public FormTest {
 protected:
-    struct Buttons {
-        bool clear, del, save;
-        bool operator==(const Buttons &) const = default;
-        friend void PrintTo(const Buttons &b, std::ostream *os)
-        {
-            *os << "clear=" << b.clear << " delete=" << b.del << " save=" << b.save;
-        }
-    };
-    Buttons buttons() const
-    {
-        return {form->Command4->isEnabled(), form->Command6->isEnabled(),
-                form->Command7->isEnabled()};
-    }
-    QStringList entries() const
-    {
-        QStringList all;
-        for (int i = 0; i < form->List1->entryCount(); ++i)
-            all << form->List1->entryText(i);
-        return all;
-    }
-    void solveAgain(const QString &a, const QString &b, const QString &c)
-    {
-        form->Text1->setText(a);
-        form->Text2->setText(b);
-        form->Text3->setText(c);
-        click(form->Command1);
-    }
 };
 
 TEST_F(JournalList, ButtonsFollowTheirStateTable)
 {
     start();
-    EXPECT_EQ(buttons(), (Buttons{false, false, false})); // start
+    EXPECT_EQ(journalButtons(), (JournalButtons{false, false, false})); // start
 
     solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("1) x1=2; x2=1")});
+    EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("1) x1=2; x2=1")});
     EXPECT_EQ(form->List1->selectedIndex(), 0);
-    EXPECT_EQ(buttons(), (Buttons{true, true, true})); // add
+    EXPECT_EQ(journalButtons(), (JournalButtons{true, true, true})); // add
 
     solveAgain(QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("1"));
     form->Command7->setEnabled(false); // as after a save
     click(form->Command6);
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("1) x1=2; x2=1")});
-    EXPECT_EQ(buttons(), (Buttons{true, true, true})); // delete, list not empty
+    EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("1) x1=2; x2=1")});
+    EXPECT_EQ(journalButtons(), (JournalButtons{true, true, true})); // delete, list not empty
 
     click(form->Command6);
-    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_TRUE(journalEntries().isEmpty());
     EXPECT_EQ(form->List1->selectedIndex(), -1);
-    EXPECT_EQ(buttons(), (Buttons{false, false, true})); // delete, list emptied: Save stays
+    EXPECT_EQ(journalButtons(), (JournalButtons{false, false, true})); // delete, list emptied: Save stays
 
     solveAgain(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"));
     solveAgain(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-4"));
@@ -86,19 +59,19 @@ TEST_F(JournalList, ButtonsFollowTheirStateTable)
     form->Command7->setEnabled(false);
     ASSERT_TRUE(ui::moveFocus(form->Command6));
     click(form->Command6); // nothing selected: nothing at all happens
-    EXPECT_EQ(entries().size(), 2);
-    EXPECT_EQ(buttons(), (Buttons{true, true, false}));
+    EXPECT_EQ(journalEntries().size(), 2);
+    EXPECT_EQ(journalButtons(), (JournalButtons{true, true, false}));
     EXPECT_EQ(focused(), form->Command6);
 
     form->Label7->setCaption(QStringLiteral("kept"));
     click(form->Command4);
-    EXPECT_TRUE(entries().isEmpty());
-    EXPECT_EQ(buttons(), (Buttons{false, false, false})); // clear
+    EXPECT_TRUE(journalEntries().isEmpty());
+    EXPECT_EQ(journalButtons(), (JournalButtons{false, false, false})); // clear
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("kept"));
     EXPECT_EQ(focused(), form->Text1);
 
     solveAgain(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("1) x1=2; x2=1")}); // numbered 1 again
+    EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("1) x1=2; x2=1")}); // numbered 1 again
 }
 
 TEST_F(JournalList, NumbersRepeatAfterADeletion)
@@ -112,7 +85,7 @@ TEST_F(JournalList, NumbersRepeatAfterADeletion)
     EXPECT_EQ(form->List1->selectedIndex(), 1); // the last entry, not a neighbour
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("Нет решений"));
     solveAgain(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-4"));
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("1) x1=2; x2=1"),
+    EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x1=2; x2=1"),
                                       QStringLiteral("3) Нет решений"),
                                       QStringLiteral("3) x1=2; x2=-2")}));
     EXPECT_EQ(focused(), form->Text1);

@@ -41,38 +41,6 @@ protected:
         start();
     }
 
-    struct Buttons {
-        bool clear, del, save;
-        bool operator==(const Buttons &) const = default;
-        friend void PrintTo(const Buttons &b, std::ostream *os)
-        {
-            *os << "clear=" << b.clear << " delete=" << b.del << " save=" << b.save;
-        }
-    };
-    Buttons buttons() const
-    {
-        return {form->Command4->isEnabled(), form->Command6->isEnabled(), form->Command7->isEnabled()};
-    }
-    void setButtons(Buttons b)
-    {
-        form->Command4->setEnabled(b.clear);
-        form->Command6->setEnabled(b.del);
-        form->Command7->setEnabled(b.save);
-    }
-    QStringList entries() const
-    {
-        QStringList all;
-        for (int i = 0; i < form->List1->entryCount(); ++i)
-            all << form->List1->entryText(i);
-        return all;
-    }
-    void solveAgain(const QString &a, const QString &b, const QString &c)
-    {
-        form->Text1->setText(a);
-        form->Text2->setText(b);
-        form->Text3->setText(c);
-        click(form->Command1);
-    }
     // Two entries: "1) x1=2; x2=1" and "2) Нет решений".
     void solveTwo()
     {
@@ -132,10 +100,10 @@ TEST_P(LogFileWays, SaveWritesTheJournalDisablesSaveAndMovesTheFocusToLoad)
     save();
     const QByteArray bytes = logBytes();
     const journal::Loaded read = journal::decodeJournal(bytes);
-    EXPECT_EQ(read.entries, entries());
+    EXPECT_EQ(read.entries, journalEntries());
     EXPECT_FALSE(read.report.irregular());
-    EXPECT_EQ(entryParts(bytes), entryParts(journal::encodeJournal(entries(), fixedClock)));
-    EXPECT_EQ(buttons(), (Buttons{true, true, false}));
+    EXPECT_EQ(entryParts(bytes), entryParts(journal::encodeJournal(journalEntries(), fixedClock)));
+    EXPECT_EQ(journalButtons(), (JournalButtons{true, true, false}));
     EXPECT_EQ(focused(), form->Command8);
     EXPECT_EQ(messages, QStringList());
 }
@@ -149,11 +117,11 @@ TEST_P(LogFileWays, LoadReplacesTheJournalAndShowsTheLastEntry)
         fixedClock));
     ASSERT_TRUE(ui::moveFocus(form->Text2));
     load();
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("3) Нет решений"),
+    EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("3) Нет решений"),
                                       QStringLiteral("4) x=1")}));
     EXPECT_EQ(form->List1->selectedIndex(), 2);
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("x=1"));
-    EXPECT_EQ(buttons(), (Buttons{true, true, true}));
+    EXPECT_EQ(journalButtons(), (JournalButtons{true, true, true}));
     // A click puts the focus on the button itself; Load moves it nowhere.
     EXPECT_EQ(focused(), GetParam() == Way::button ? static_cast<QWidget *>(form->Command8) : form->Text2);
     EXPECT_EQ(messages, QStringList());
@@ -190,17 +158,17 @@ class LogFileLoadStates : public LogFileWindow,
 TEST_P(LogFileLoadStates, FollowTheTable)
 {
     const auto [state, withEntries] = GetParam();
-    const Buttons before{bool(state & 1), bool(state & 2), bool(state & 4)};
+    const JournalButtons before{bool(state & 1), bool(state & 2), bool(state & 4)};
     startTelling();
     solveTwo();
     form->Label7->setCaption(QStringLiteral("earlier"));
-    setButtons(before);
+    setJournalButtons(before);
     const QStringList file = withEntries ? QStringList{QStringLiteral("7) x1=3; x2=1")} : QStringList{};
     writeLog(journal::encodeJournal(file, fixedClock));
     click(form->Command8);
-    EXPECT_EQ(entries(), file);
-    const Buttons expected = withEntries ? Buttons{true, true, before.save} : before;
-    EXPECT_EQ(buttons(), expected);
+    EXPECT_EQ(journalEntries(), file);
+    const JournalButtons expected = withEntries ? JournalButtons{true, true, before.save} : before;
+    EXPECT_EQ(journalButtons(), expected);
     EXPECT_EQ(form->List1->selectedIndex(), withEntries ? 0 : -1);
     EXPECT_EQ(form->Label7->caption(), withEntries ? QStringLiteral("x1=3; x2=1") : QStringLiteral("earlier"));
     EXPECT_EQ(messages, QStringList());
@@ -254,12 +222,12 @@ TEST_P(LogFileFaults, LoadTellsWhyAndKeepsTheJournal)
     form->Label7->setCaption(QStringLiteral("earlier"));
     makeFault();
     const mode_t kind = kindOfLog();
-    const Buttons before = buttons();
+    const JournalButtons before = journalButtons();
     click(form->Command8);
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("2) Нет решений")}));
+    EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("2) Нет решений")}));
     EXPECT_EQ(form->List1->selectedIndex(), 0);
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("earlier"));
-    EXPECT_EQ(buttons(), before);
+    EXPECT_EQ(journalButtons(), before);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не загружен"))) << messages.first().toStdString();
     EXPECT_TRUE(messages.first().contains(QStringLiteral("Причина: "))) << messages.first().toStdString();
@@ -276,13 +244,13 @@ TEST_P(LogFileSaveFaults, SaveTellsWhyAndStaysEnabled)
     makeFault();
     const mode_t kind = kindOfLog();
     click(form->Command7);
-    EXPECT_EQ(buttons(), (Buttons{true, true, true}));
+    EXPECT_EQ(journalButtons(), (JournalButtons{true, true, true}));
     EXPECT_NE(focused(), form->Command8);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не сохранён"))) << messages.first().toStdString();
     EXPECT_TRUE(messages.first().contains(QStringLiteral("Причина: "))) << messages.first().toStdString();
     EXPECT_EQ(kindOfLog(), kind);
-    EXPECT_EQ(entries().size(), 2);
+    EXPECT_EQ(journalEntries().size(), 2);
 
     // Once the obstacle is gone, Save works as ever.
     if (GetParam() == Fault::directory)
@@ -290,7 +258,7 @@ TEST_P(LogFileSaveFaults, SaveTellsWhyAndStaysEnabled)
     else
         ASSERT_TRUE(QFile::remove(pathOf(QStringLiteral("log.txt"))));
     click(form->Command7);
-    EXPECT_EQ(journal::decodeJournal(logBytes()).entries, entries());
+    EXPECT_EQ(journal::decodeJournal(logBytes()).entries, journalEntries());
     EXPECT_FALSE(form->Command7->isEnabled());
 }
 
@@ -310,7 +278,7 @@ TEST_F(LogFileWindow, SaveThroughALinkKeepsTheLink)
     EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("log.txt"))).isSymLink());
     QFile target(pathOf(QStringLiteral("kept.txt")));
     ASSERT_TRUE(target.open(QIODevice::ReadOnly));
-    EXPECT_EQ(journal::decodeJournal(target.readAll()).entries, entries());
+    EXPECT_EQ(journal::decodeJournal(target.readAll()).entries, journalEntries());
     EXPECT_EQ(messages, QStringList());
 }
 
@@ -321,7 +289,7 @@ TEST_F(LogFileWindow, LoadOfOddLinesTellsOnceWhatItMet)
     bytes += "2) x=2 from elsewhere\r\n\r\n3) \x98\n";
     writeLog(bytes);
     click(form->Command8);
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("1) x=1"), QStringLiteral("2) x=2 from elsewhere"),
+    EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x=1"), QStringLiteral("2) x=2 from elsewhere"),
                                       QStringLiteral("3) \uFFFD")}));
     EXPECT_EQ(form->List1->selectedIndex(), 2);
     ASSERT_EQ(messages.size(), 1);
@@ -363,7 +331,7 @@ TEST_F(LogFileWindow, SolveSaveQuitStartAgainLoad)
     form->List1->setSelectedIndex(1);
     ASSERT_TRUE(form->Command6->isEnabled());
     click(form->Command6); // leaves "1) x1=2; x2=1" and "3) x=1"
-    const QStringList journalBefore = entries();
+    const QStringList journalBefore = journalEntries();
     click(form->Command7);
     const QByteArray firstSave = logBytes();
 
@@ -371,7 +339,7 @@ TEST_F(LogFileWindow, SolveSaveQuitStartAgainLoad)
     startTelling();
     EXPECT_EQ(form->List1->entryCount(), 0);
     click(form->Command8);
-    EXPECT_EQ(entries(), journalBefore);
+    EXPECT_EQ(journalEntries(), journalBefore);
     EXPECT_EQ(form->Label7->caption(), QStringLiteral("x=1"));
     EXPECT_FALSE(form->Command7->isEnabled());
 

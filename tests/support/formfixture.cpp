@@ -88,6 +88,34 @@ void FormTest::solve(const QString &a, const QString &b, const QString &c)
     click(form->Command1);
 }
 
+void FormTest::solveAgain(const QString &a, const QString &b, const QString &c)
+{
+    form->Text1->setText(a);
+    form->Text2->setText(b);
+    form->Text3->setText(c);
+    click(form->Command1);
+}
+
+FormTest::JournalButtons FormTest::journalButtons() const
+{
+    return {form->Command4->isEnabled(), form->Command6->isEnabled(), form->Command7->isEnabled()};
+}
+
+void FormTest::setJournalButtons(JournalButtons b)
+{
+    form->Command4->setEnabled(b.clear);
+    form->Command6->setEnabled(b.del);
+    form->Command7->setEnabled(b.save);
+}
+
+QStringList FormTest::journalEntries() const
+{
+    QStringList all;
+    for (int i = 0; i < form->List1->entryCount(); ++i)
+        all << form->List1->entryText(i);
+    return all;
+}
+
 QString FormTest::pathOf(const QString &name) const { return dir.filePath(name); }
 
 QWidget *FormTest::focused() const { return QApplication::focusWidget(); }

@@ -36,6 +36,22 @@ protected:
     // Types a, b and c into empty fields and clicks Solve.
     void solve(const QString &a, const QString &b, const QString &c);
 
+    // Sets a, b and c without typing and clicks Solve.
+    void solveAgain(const QString &a, const QString &b, const QString &c);
+
+    // Whether Clear journal, Delete and Save are enabled.
+    struct JournalButtons {
+        bool clear, del, save;
+        bool operator==(const JournalButtons &) const = default;
+        friend void PrintTo(const JournalButtons &b, std::ostream *os)
+        {
+            *os << "clear=" << b.clear << " delete=" << b.del << " save=" << b.save;
+        }
+    };
+    JournalButtons journalButtons() const;
+    void setJournalButtons(JournalButtons b);
+    QStringList journalEntries() const;
+
     // The path of a file in the working directory.
     QString pathOf(const QString &name) const;
     QWidget *focused() const;
