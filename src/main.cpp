@@ -7,7 +7,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     if (!ui::installRussianQtTexts())

@@ -111,6 +111,12 @@ int ListBox::textWidth(const QString &text) const
     return fontMetrics().horizontalAdvance(text);
 }
 
+// A scroll position rounded up to the top of a row.
+int ListBox::wholeRows(int pixels) const
+{
+    return (pixels + rowHeight_ - 1) / rowHeight_ * rowHeight_;
+}
+
 int ListBox::rowsPerPage() const { return std::max(1, viewport()->height() / rowHeight_); }
 
 void ListBox::append(const QString &entry)
@@ -209,7 +215,7 @@ void ListBox::scrollTo(const QModelIndex &index, ScrollHint hint)
         if (top < value)
             value = top;
         else if (top + rowHeight_ > value + height)
-            value = top + rowHeight_ - height;
+            value = wholeRows(top + rowHeight_ - height); // no half row at the top
         break;
     case PositionAtTop: value = top; break;
     case PositionAtBottom: value = top + rowHeight_ - height; break;
@@ -288,7 +294,7 @@ void ListBox::updateGeometries()
     const int height = viewport()->height();
     verticalScrollBar()->setSingleStep(rowHeight_);
     verticalScrollBar()->setPageStep(std::max(rowHeight_, height - rowHeight_));
-    verticalScrollBar()->setRange(0, std::max(0, entryCount() * rowHeight_ - height));
+    verticalScrollBar()->setRange(0, wholeRows(std::max(0, entryCount() * rowHeight_ - height)));
     const int width = viewport()->width();
     horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
     horizontalScrollBar()->setPageStep(width);

@@ -80,6 +80,7 @@ private:
     void entriesMoved(); // tells screen readers that rows changed places
     int rowHeight() const { return rowHeight_; }
     int rowsPerPage() const;
+    int wholeRows(int pixels) const;
     void measureRows();
     int contentWidth() const;
     int textWidth(const QString &text) const;
