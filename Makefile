@@ -2,15 +2,24 @@
 #   make run   - install what is missing, build and start Tavrel
 #   make test  - install what is missing, build and run the whole test suite
 #                (a normal build, then one with AddressSanitizer and UBSan)
+# and for installing it as a desktop program:
+#   make install    - build, then install under /usr/local (run it with sudo;
+#                     PREFIX=/usr for another place)
+#   make uninstall  - remove what the last install put in place
+#   make package    - build the Debian package build/default/tavrel_*.deb
 
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n \
                   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
                   fonts-liberation2 fonts-dejavu-core
-TEST_PACKAGES  := xvfb xauth xdotool x11-utils imagemagick
+TEST_PACKAGES  := xvfb xauth xdotool x11-utils imagemagick \
+                  desktop-file-utils appstream dpkg-dev file
+PACKAGE_PACKAGES := dpkg-dev file
+PREFIX ?= /usr/local
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps test-deps test-default test-asan bench screenshots clean
+.PHONY: run test build deps test-deps test-default test-asan bench screenshots clean \
+        install uninstall package
 
 deps:
 	@scripts/need-packages.sh $(BUILD_PACKAGES)
@@ -47,6 +56,20 @@ bench: build
 
 screenshots: build test-deps
 	scripts/screenshots.sh build/default/tavrel docs
+
+install: build
+	cmake --install build/default --prefix $(PREFIX)
+
+# The manifest lists every file that the last install wrote.
+uninstall:
+	@test -f build/default/install_manifest.txt || \
+	  { echo "nothing to uninstall: build/default/install_manifest.txt is missing" >&2; exit 1; }
+	xargs -d '\n' rm -fv < build/default/install_manifest.txt
+
+package: build
+	@scripts/need-packages.sh $(PACKAGE_PACKAGES)
+	cmake --build --preset default --target package
+	@ls build/default/tavrel_*.deb
 
 clean:
 	rm -rf build
