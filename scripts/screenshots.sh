@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Pictures of the program as the X server shows it, made by real input:
+#   scripts/screenshots.sh path/to/tavrel OUTDIR [OUTDIR_X2]
+# OUTDIR gets main-window.png, about-window.png and journal.png at scale 1
+# (the README shows them); OUTDIR_X2 (by default screenshots-x2 beside the
+# binary) gets the same at QT_SCALE_FACTOR=2, for checking the layout at a
+# high-dpi scale.
+set -euo pipefail
+
+bin=$(realpath "${1:?usage: screenshots.sh path/to/tavrel OUTDIR [OUTDIR_X2]}")
+out=${2:?usage: screenshots.sh path/to/tavrel OUTDIR [OUTDIR_X2]}
+out2=${3:-$(dirname "$bin")/screenshots-x2}
+here=$(dirname "$(realpath "$0")")
+# shellcheck source=e2e-lib.sh
+source "$here/e2e-lib.sh"
+mkdir -p "$out" "$out2"
+out=$(realpath "$out") out2=$(realpath "$out2")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-shots.XXXXXX")
+app_pid=""
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  stop_x
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+private_env "$work"
+# Room for the window at scale 2 at its place.
+start_free_x 2048x1536x24
+
+# start_app SCALE — a fresh start in an empty working directory.
+start_app() {
+  local dir="$work/run-$1"
+  rm -rf "$dir"; mkdir -p "$dir"
+  (cd "$dir" && QT_SCALE_FACTOR=$1 exec "$bin") >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  win=$(wait_window "Tavrel 1.02") || { echo "the main window did not appear" >&2; exit 1; }
+  xdotool windowfocus --sync "$win"
+  sleep 0.5
+}
+
+stop_app() {
+  kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
+
+# solve A B C — types the coefficients into the empty fields and solves.
+solve() {
+  typed "$1"; keys Tab; typed "$2"; keys Tab; typed "$3"
+  keys alt+Cyrillic_er alt+Cyrillic_o
+}
+
+# open_about SCALE — "?" then "О программе..." with the mouse, as a user does.
+open_about() {
+  local s=$1 menu_y
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  # The menu bar is the window's top strip; "?" stands behind "Файл".
+  menu_y=$(( (HEIGHT - 350 * s) / 2 ))
+  xdotool mousemove --window "$win" $((55 * s)) "$menu_y" click 1
+  sleep 0.4
+  keys Down Return
+  about=$(wait_window "О прграмме..") || { echo "the About window did not appear" >&2; exit 1; }
+  sleep 0.5
+}
+
+for scale in 1 2; do
+  dest=$out; ((scale == 2)) && dest=$out2
+
+  # The main window as it opens.
+  start_app "$scale"
+  shot "$win" "$dest/main-window.png"
+
+  # The About window, and the main window behind it still in use.
+  open_about "$scale"
+  shot "$about" "$dest/about-window.png"
+  stop_app
+
+  # A journal of a dozen entries: solves with two, one and no roots at
+  # several widths, and coefficients computed from roots.
+  start_app "$scale"
+  solve 1 -3 2
+  solve 1 -2 1
+  solve 1 2 5
+  solve 2 -6 4
+  # b, c, the selector («Очистить поля» is off): "2", and back to a.
+  keys Tab Tab Tab Down Down shift+Tab shift+Tab shift+Tab
+  solve 1 0 -2
+  solve 3 -1000000000 2
+  solve 1 1 -1
+  solve 0,5 -1,25 0,75
+  solve 4 4 1
+  solve 1 0 1
+  # From a to x1, then x2, «Одно решение», «Запись в журнал».
+  keys Tab Tab Tab Tab Tab Tab Tab
+  typed 1,5; keys Tab; typed -2,25; keys Tab Tab space
+  keys alt+Cyrillic_ie alt+Cyrillic_er     # recorded, then solved again
+  sleep 0.5
+  shot "$win" "$dest/journal.png"
+  stop_app
+done
+
+ls -l "$out"/main-window.png "$out"/about-window.png "$out"/journal.png \
+  "$out2"/main-window.png "$out2"/about-window.png "$out2"/journal.png
