@@ -3,8 +3,8 @@
 #   make test  - install what is missing, build and run the whole test suite
 #                (a normal build, then one with AddressSanitizer and UBSan)
 # and for installing it as a desktop program:
-#   make install    - build, then install under /usr/local (run it with sudo;
-#                     PREFIX=/usr for another place)
+#   make install    - install under /usr/local, building first if nothing is
+#                     built (run it with sudo; PREFIX=/usr for another place)
 #   make uninstall  - remove what the last install put in place
 #   make package    - build the Debian package build/default/tavrel_*.deb
 
@@ -57,7 +57,10 @@ bench: build
 screenshots: build test-deps
 	scripts/screenshots.sh build/default/tavrel docs
 
-install: build
+# Builds only when nothing is built yet, so that `sudo make install` after a
+# build as your own user leaves no files of root's in the build tree.
+install:
+	@test -x build/default/tavrel || $(MAKE) --no-print-directory build
 	cmake --install build/default --prefix $(PREFIX)
 
 # The manifest lists every file that the last install wrote.
