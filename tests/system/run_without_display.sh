@@ -3,21 +3,23 @@
 # failure, neither Qt's abort nor a window.
 #   run_without_display.sh scripts/run-tavrel.sh path/to/tavrel
 set -uo pipefail
-runner=${1:?} bin=${2:?}
+runner=$(realpath "${1:?}") bin=$(realpath "${2:?}")
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-nodisplay.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# Two cases: no display named at all, and a local display nobody serves
-# (the highest display number, whose socket cannot exist here).
-for case in none dead; do
-  if [[ $case == none ]]; then
-    env_args=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
-  else
-    env_args=(-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:65535)
-  fi
-  (cd "$dir" && env "${env_args[@]}" HOME="$dir" timeout 20 bash "$runner" "$bin") \
+# Three cases: no display named at all, a local display nobody serves (the
+# highest display number, whose socket cannot exist here), and the program
+# itself started without any display, as from a text console.
+for case in none dead program; do
+  command=(bash "$runner" "$bin")
+  case $case in
+    none) env_args=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM) ;;
+    dead) env_args=(-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:65535) ;;
+    program) env_args=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM); command=("$bin") ;;
+  esac
+  (cd "$dir" && env "${env_args[@]}" HOME="$dir" timeout 20 "${command[@]}") \
     >"$dir/out" 2>"$dir/err"
   rc=$?
   lines=$(wc -l <"$dir/err")
