@@ -41,9 +41,16 @@ private_env() {
 }
 
 # Real key presses; a pause afterwards lets the program take each one in
-# before the next (xdotool binds keys that the keyboard map lacks, such as the
-# Cyrillic letters, for the time of one press).
-keys() { xdotool key --delay 40 "$@"; sleep 0.15; }
+# before the next. xdotool binds a key that the keyboard map lacks, such as a
+# Cyrillic letter, to a spare key code for the time of one press, and the
+# program reads the map anew when it learns of the binding: the long delay
+# keeps the binding in place until a busy program has read it.
+keys() {
+  local delay=40
+  [[ $* == *Cyrillic* ]] && delay=250
+  xdotool key --delay "$delay" "$@"
+  sleep 0.15
+}
 typed() { xdotool type --delay 40 -- "$1"; sleep 0.15; }
 
 # wait_for TEST... — polls a test command for up to ten seconds.
