@@ -60,7 +60,7 @@ Form2::Form2(QWidget *owner) : QWidget(owner, Qt::Dialog)
     Line1->setFrameShadow(QFrame::Sunken);
     Line1->setGeometry(ui::px(108), ui::px(2448) - 1, ui::px(4068) - ui::px(108), 2);
 
-    Label5 = label(this, "Label5", QStringLiteral("© Команда Tavrel, 2003"), 504, 2556, 2856, 228);
+    Label5 = label(this, "Label5", QStringLiteral("© Команда Tavrel, 2026"), 504, 2556, 2856, 228);
     Label4 = label(this, "Label4", QStringLiteral("http://tavrel.example.org"), 504, 2916, 2028,
                    264);
 
