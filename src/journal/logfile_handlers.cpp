@@ -60,8 +60,7 @@ void Form1::Command8_Click()
         return;
     }
     List1->removeAll();
-    for (const QString &entry : std::as_const(read.loaded.entries))
-        List1->append(entry);
+    List1->append(read.loaded.entries);
     if (List1->entryCount() > 0) {
         Command6->setEnabled(true);
         Command4->setEnabled(true);

@@ -40,6 +40,16 @@ void EntryModel::append(const QString &entry)
     endInsertRows();
 }
 
+void EntryModel::append(const QStringList &entries)
+{
+    if (entries.isEmpty())
+        return;
+    const int first = static_cast<int>(entries_.size());
+    beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
+    entries_.append(entries);
+    endInsertRows();
+}
+
 void EntryModel::removeAt(int row)
 {
     beginRemoveRows({}, row, row);
@@ -126,6 +136,21 @@ void ListBox::append(const QString &entry)
     widths_.append(width);
     widest_ = std::max(widest_, width);
     entries_->append(entry);
+    lastAdded_ = entryCount() - 1;
+}
+
+void ListBox::append(const QStringList &entries)
+{
+    if (entries.isEmpty())
+        return;
+    Quiet quiet(*this);
+    widths_.reserve(widths_.size() + entries.size());
+    for (const QString &entry : entries) {
+        const int width = textWidth(entry);
+        widths_.append(width);
+        widest_ = std::max(widest_, width);
+    }
+    entries_->append(entries);
     lastAdded_ = entryCount() - 1;
 }
 

@@ -24,6 +24,7 @@ public:
 
     const QString &text(int row) const { return entries_[row]; }
     void append(const QString &entry);
+    void append(const QStringList &entries);
     void removeAt(int row);
     void removeAll();
 private:
@@ -41,6 +42,7 @@ public:
 
     int entryCount() const { return entries_->rowCount(); }
     void append(const QString &entry);
+    void append(const QStringList &entries); // at once, as if one by one
     // Fails for an index outside the list, -1 included.
     bool removeAt(int index);
     void removeAll();
