@@ -1,5 +1,6 @@
 #include "calc/solve.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace calc {
@@ -25,8 +26,31 @@ std::optional<double> discriminant(double a, double b, double c)
     return d;
 }
 
+namespace {
+
+// When every coefficient is tiny, b² and 4ac underflow and take the
+// discriminant with them. Multiplying a, b and c by one power of two changes
+// no root and loses no digit; the discriminant is scaled back for showing.
+int tinyEquationScale(double a, double b, double c)
+{
+    const double largest = std::max({std::fabs(a), std::fabs(b), std::fabs(c)});
+    if (largest == 0 || largest >= 0x1p-500)
+        return 0;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return -exponent;
+}
+
+} // namespace
+
 std::optional<Solution> solveQuadratic(double a, double b, double c)
 {
+    if (const int scale = tinyEquationScale(a, b, c)) {
+        auto scaled = solveQuadratic(std::ldexp(a, scale), std::ldexp(b, scale), std::ldexp(c, scale));
+        if (scaled)
+            scaled->d = std::ldexp(scaled->d, -2 * scale);
+        return scaled;
+    }
     auto d = discriminant(a, b, c);
     if (!d)
         return std::nullopt;

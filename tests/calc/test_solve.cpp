@@ -64,7 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
         RootCase{1, -1e8, 1, Solution::Kind::TwoRoots, 1e8, 1e-8},
         RootCase{1, 1e8, 1, Solution::Kind::TwoRoots, -1e-8, -1e8},
         RootCase{1, -1, 0, Solution::Kind::TwoRoots, 1, 0},
-        RootCase{1e-200, -1e-100, 0, Solution::Kind::TwoRoots, 1e100, 0}));
+        RootCase{1e-200, -1e-100, 0, Solution::Kind::TwoRoots, 1e100, 0},
+        // All coefficients so small that b² and 4ac underflow.
+        RootCase{1e-200, -3e-200, 2e-200, Solution::Kind::TwoRoots, 2, 1},
+        RootCase{1e-300, -2e-300, 1e-300, Solution::Kind::OneRoot, 1, 0},
+        RootCase{1e-300, 2e-300, 5e-300, Solution::Kind::NoRealRoot, 0, 0}));
+
+TEST(Roots, TheDiscriminantOfATinyEquationIsItsOwn)
+{
+    auto s = calc::solveQuadratic(0x1p-520, -0x1p-519, -0x1p-518); // x² − 2x − 4, scaled
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->kind, Solution::Kind::TwoRoots);
+    EXPECT_EQ(s->d, 5 * 0x1p-1038);
+    EXPECT_DOUBLE_EQ(s->x1, 1 + std::sqrt(5.0));
+    EXPECT_DOUBLE_EQ(s->x2, 1 - std::sqrt(5.0));
+}
 
 TEST(Roots, NoSolutionWithoutASquareTerm)
 {
