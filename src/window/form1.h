@@ -100,7 +100,6 @@ private:
     // first failure, and the handler then goes on with its last step.
     void solveSteps();
     void coefficientsSteps();
-    void oneRootSteps();
     [[nodiscard]] bool recordSolve();
 
     Form2 *form2_ = nullptr;

@@ -87,10 +87,8 @@ void Form1::coefficientsSteps()
                            + Text3->text());
 }
 
-void Form1::Check1_Click() { oneRootSteps(); }
-
 // While the one-root option is ticked, x2 is locked to x1.
-void Form1::oneRootSteps()
+void Form1::Check1_Click()
 {
     if (Check1->isTicked()) {
         Text5->setText(Text4->text());
