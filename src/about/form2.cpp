@@ -1,6 +1,6 @@
 #include "about/form2.h"
 
-#include "window/form1.h"
+#include "window/toolkit.h"
 
 #include <QFont>
 #include <QScreen>
@@ -91,15 +91,3 @@ void Form2::centreOver(const QWidget *other)
 }
 
 void Form2::Command1_Click() { hide(); }
-
-void Form1::mnuAbout_Click()
-{
-    if (!form2_)
-        form2_ = new Form2(this);
-    if (!form2_->isVisible())
-        form2_->centreOver(this);
-    form2_->show();
-    form2_->raise();
-    form2_->activateWindow();
-    form2_->Command1->setFocus(Qt::OtherFocusReason);
-}

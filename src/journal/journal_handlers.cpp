@@ -18,7 +18,7 @@ bool Form1::addtojournal(const QString &body)
 
 void Form1::List1_Click()
 {
-    Label7->setCaption(journal::resultShownFor(List1->selectedText()));
+    Label7->setText(journal::resultShownFor(List1->selectedText()));
 }
 
 void Form1::Command6_Click()
@@ -31,13 +31,13 @@ void Form1::Command6_Click()
         Command6->setEnabled(false);
         Command4->setEnabled(false);
     }
-    (void)ui::moveFocus(Text1);
+    ui::moveFocus(Text1);
 }
 
 void Form1::Command4_Click()
 {
     List1->removeAll();
-    (void)ui::moveFocus(Text1);
+    ui::moveFocus(Text1);
     Command6->setEnabled(false);
     Command4->setEnabled(false);
     Command7->setEnabled(false);

@@ -45,7 +45,7 @@ void Form1::Command7_Click()
         return;
     }
     Command7->setEnabled(false);
-    (void)ui::moveFocus(Command8);
+    ui::moveFocus(Command8);
 }
 
 void Form1::Command8_Click()

@@ -24,7 +24,7 @@ void Form1::Form_Load()
 void Form1::Command3_Click()
 {
     const settings::Choices choices{Check1->value(), Check2->value(),
-                                    static_cast<std::int16_t>(Combo1->chosenIndex()),
+                                    static_cast<std::int16_t>(Combo1->currentIndex()),
                                     Check3->value()};
     QString error;
     if (!settings::save(choices, &error)) {

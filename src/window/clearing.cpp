@@ -23,8 +23,8 @@ void Form1::Command2_Click()
     Text3->setText(QString());
     Text4->setText(QString());
     Text5->setText(QString());
-    Label7->setCaption(QString());
-    Label11->setCaption(QString());
-    (void)ui::moveFocus(Text1);
+    Label7->setText(QString());
+    Label11->setText(QString());
+    ui::moveFocus(Text1);
     Command2->setEnabled(false);
 }

@@ -106,7 +106,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     createControls();
     createMenus();
     bindEvents();
-    setTabOrder();
+    orderTabs();
 
     // The client area below the menu bar has a fixed size; the window follows.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -226,13 +226,13 @@ void Form1::bindEvents()
     connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
     connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
-    connect(Check1, &ui::CheckBox::click, this, &Form1::Check1_Click);
-    connect(List1, &ui::ListBox::click, this, &Form1::List1_Click);
-    connect(Text1, &ui::TextBox::change, this, &Form1::Text1_Change);
-    connect(Text2, &ui::TextBox::change, this, &Form1::Text2_Change);
-    connect(Text3, &ui::TextBox::change, this, &Form1::Text3_Change);
-    connect(Text4, &ui::TextBox::change, this, &Form1::Text4_Change);
-    connect(Text5, &ui::TextBox::change, this, &Form1::Text5_Change);
+    connect(Check1, &ui::CheckBox::valueChanged, this, &Form1::Check1_Click);
+    connect(List1, &ui::ListBox::entrySelected, this, &Form1::List1_Click);
+    connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
+    connect(Text4, &QLineEdit::textChanged, this, &Form1::Text4_Change);
+    connect(Text5, &QLineEdit::textChanged, this, &Form1::Text5_Change);
     Text1->setKeyPressHandler([this](std::int16_t &k) { Text1_KeyPress(k); });
     Text2->setKeyPressHandler([this](std::int16_t &k) { Text2_KeyPress(k); });
     Text3->setKeyPressHandler([this](std::int16_t &k) { Text3_KeyPress(k); });
@@ -244,7 +244,7 @@ void Form1::bindEvents()
     connect(mnuExit, &QAction::triggered, this, &Form1::mnuExit_Click);
 }
 
-void Form1::setTabOrder()
+void Form1::orderTabs()
 {
     const QList<QWidget *> order = {Text1,    Text2,    Text3,    Command2, Combo1,   List1,
                                     Command4, Command3, Text4,    Text5,    Check1,   Check2,
@@ -273,14 +273,9 @@ void Form1::tell(const QString &text)
         QMessageBox::warning(this, windowTitle(), text);
 }
 
-std::optional<double> numberIn(const ui::TextBox *field)
-{
-    return calc::readNumber(field->text().toStdString());
-}
-
 bool Form1::setapprox()
 {
-    auto approx = calc::approxForSelector(Combo1->chosenText().toStdString());
+    auto approx = calc::approxForSelector(Combo1->currentText().toStdString());
     if (!approx)
         return false;
     Approx = *approx;
@@ -304,3 +299,17 @@ void Form1::mnuSave_Click()
 }
 
 void Form1::mnuExit_Click() { Command3_Click(); }
+
+// The About window is made at its first opening and then only shown again,
+// over the middle of the main window unless it is still open.
+void Form1::mnuAbout_Click()
+{
+    if (!form2_)
+        form2_ = new Form2(this);
+    if (!form2_->isVisible())
+        form2_->centreOver(this);
+    form2_->show();
+    form2_->raise();
+    form2_->activateWindow();
+    form2_->Command1->setFocus(Qt::OtherFocusReason);
+}

@@ -2,6 +2,33 @@
 // The main window: its controls, its event table and its handlers.
 // The controls hold the program's data; besides them the window keeps only
 // the rounding width Approx.
+//
+// Where each handler lives (all are Form1 methods, declared below):
+//   window/form1.cpp      the controls, the event table (bindEvents), the tab
+//                         order, start (showAtStart), tell, setapprox,
+//                         cutnumber, the File menu items, mnuAbout_Click
+//   window/solving.cpp    Command1_Click (solve), Command5_Click
+//                         (coefficients from roots), Check1_Click (one root)
+//   window/clearing.cpp   Text1_Change … Text5_Change, Command2_Click
+//   window/keyfilter.cpp  Text1_KeyPress … Text5_KeyPress, validnumber
+//   journal/journal_handlers.cpp  addtojournal, List1_Click, Command4_Click,
+//                         Command6_Click
+//   journal/logfile_handlers.cpp  Command7_Click (Save), Command8_Click (Load)
+//   settings/settings_handlers.cpp  Form_Load, Command3_Click (Exit)
+//   about/form2.*         the About window Form2 itself
+// The numeric core (calc/) and the file formats (journal/logfile.*,
+// settings/settingsfile.*) are pure functions that know no window.
+//
+// How a click flows: Qt's signal of the control (QPushButton::clicked,
+// ui::CheckBox::valueChanged, ui::ListBox::entrySelected,
+// QLineEdit::textChanged; a typed character goes to the field's key-press
+// handler) reaches the handler that bindEvents wires to it. The handler reads
+// the fields' texts into numbers (calc/numbertext.h), computes with calc/
+// (solveQuadratic, coefficientsFromRoots), writes the texts of the results
+// into labels and fields (cutnumber), and records them with addtojournal.
+// Each change it makes to a control raises that control's signal at once, so
+// the handlers wired to it run nested inside the change (the journal's
+// selection rewrites Label7, a field's change enables Command2).
 
 #include "window/toolkit.h"
 
@@ -11,7 +38,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 class Form2;
 
@@ -38,18 +64,60 @@ public:
     // The rounding width: characters kept behind a number's integer part.
     std::int16_t Approx = 0;
 
-    // --- Controls, named as the event table names them ------------------
-    QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
-    ui::TextBox *Text1, *Text2, *Text3, *Text4, *Text5;
-    ui::Button *Command1, *Command2, *Command3, *Command4, *Command5, *Command6,
-        *Command7, *Command8;
-    ui::Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8,
-        *Label9, *Label10, *Label11, *Label12;
-    ui::CheckBox *Check1, *Check2, *Check3;
-    ui::ComboBox *Combo1;
-    ui::ListBox *List1;
-    QMenu *mnuFile, *mnuHelp;
-    QAction *mnuOpen, *mnuSave, *mnusep, *mnuExit, *mnuAbout;
+    // --- Controls, by frame, named as the event table names them ---------
+    // The coefficients frame and the fields over it (the fields belong to
+    // the window, not to the frame).
+    QGroupBox *Frame1;    // "Коэффициенты"
+    ui::Label *Label1;    // the equation "ax^2 + bx + c = 0"
+    ui::Label *Label2;    // "a =", the caption of Text1
+    ui::Label *Label3;    // "b =", the caption of Text2
+    ui::Label *Label4;    // "c =", the caption of Text3
+    ui::TextBox *Text1;   // coefficient a
+    ui::TextBox *Text2;   // coefficient b
+    ui::TextBox *Text3;   // coefficient c
+    ui::Button *Command1; // "&Решить": solves the equation
+
+    // The result frame.
+    QGroupBox *Frame2;    // "Результат"
+    ui::Label *Label7;    // the result box: the roots, or "Нет решений"
+    ui::Label *Label11;   // the discriminant box
+    ui::Label *Label12;   // "Дискриминант", the caption of Label11 on the frame's edge
+
+    // The journal frame.
+    QGroupBox *Frame3;    // "Журнал"
+    ui::Label *Label5;    // "Округлять до:", the caption of Combo1
+    ui::ComboBox *Combo1; // the rounding selector, "0" to "10"
+    ui::Label *Label6;    // "знаков после запятой", behind Combo1
+    ui::Label *Label8;    // empty; nothing writes it
+    ui::CheckBox *Check3; // "Не записывать в журнал": solves are not recorded
+    ui::ListBox *List1;   // the journal's entries
+    ui::Button *Command6; // "&Удалить": deletes the selected entry
+    ui::Button *Command7; // "&Сохранить": saves the journal to log.txt
+    ui::Button *Command8; // "&Загрузить": loads the journal from log.txt
+
+    // The coefficients-from-roots frame and the button over it.
+    QGroupBox *Frame4;    // "Вычисление коэффициентов по корням"
+    ui::Label *Label9;    // "x1 =", the caption of Text4
+    ui::Label *Label10;   // "x2 =", the caption of Text5
+    ui::TextBox *Text4;   // root x1
+    ui::TextBox *Text5;   // root x2, locked to x1 under Check1
+    ui::CheckBox *Check1; // "Одно решение (x1 = x2)"
+    ui::CheckBox *Check2; // "Запись в журнал": coefficients are recorded
+    ui::Button *Command5; // "Р&ешить": coefficients from the roots
+
+    // Below the frames.
+    ui::Button *Command2; // "&Очистить поля": empties the fields and results
+    ui::Button *Command4; // "О&чистить журнал": empties the journal
+    ui::Button *Command3; // "&Выход": saves the choices and ends
+
+    // The menus.
+    QMenu *mnuFile;       // "Файл"
+    QAction *mnuOpen;     // "Загрузить журнал", as Command8
+    QAction *mnuSave;     // "Сохранить журнал", as Command7 while it is enabled
+    QAction *mnusep;      // the separator line
+    QAction *mnuExit;     // "Выход", as Command3
+    QMenu *mnuHelp;       // "?"
+    QAction *mnuAbout;    // "О программе...": opens the About window
 
     // The About window, once it has been opened.
     Form2 *aboutWindow() const { return form2_; }
@@ -63,19 +131,20 @@ public:
     void Command6_Click(); // delete the selected entry
     void Command7_Click(); // save the journal
     void Command8_Click(); // load the journal
-    void Check1_Click();
-    void List1_Click();
-    void Text1_Change();
+    void Check1_Click();  // one-root option: ties Text5 to Text4
+    void List1_Click();   // shows the selected entry's result in Label7
+    void Text1_Change();  // each change handler enables Command2
     void Text2_Change();
     void Text3_Change();
     void Text4_Change();
     void Text5_Change();
+    // Each key-press handler lets only the characters of a number through.
     void Text1_KeyPress(std::int16_t &KeyAscii);
     void Text2_KeyPress(std::int16_t &KeyAscii);
     void Text3_KeyPress(std::int16_t &KeyAscii);
     void Text4_KeyPress(std::int16_t &KeyAscii);
     void Text5_KeyPress(std::int16_t &KeyAscii);
-    void mnuAbout_Click();
+    void mnuAbout_Click(); // opens the About window
     void mnuOpen_Click();
     void mnuSave_Click();
     void mnuExit_Click();
@@ -93,7 +162,7 @@ public:
 private:
     void createControls();
     void bindEvents();
-    void setTabOrder();
+    void orderTabs();
     void createMenus();
 
     // The steps of the handlers that have an error exit; each returns at the
@@ -104,6 +173,3 @@ private:
 
     Form2 *form2_ = nullptr;
 };
-
-// Reads a number from a field's text.
-std::optional<double> numberIn(const ui::TextBox *field);

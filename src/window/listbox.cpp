@@ -90,7 +90,7 @@ ListBox::ListBox(QWidget *parent) : QAbstractItemView(parent), entries_(new Entr
     measureRows();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!quiet_ && selectedIndex() >= 0)
-            emit click();
+            emit entrySelected();
     });
 }
 
@@ -215,7 +215,7 @@ void ListBox::setSelectedIndex(int index)
         }
     }
     if (index >= 0)
-        emit click();
+        emit entrySelected();
 }
 
 QRect ListBox::entryRect(int index) const { return visualRect(entries_->index(index)); }
@@ -366,12 +366,12 @@ void ListBox::mousePressEvent(QMouseEvent *event)
     const int before = selectedIndex();
     const bool onEntry = indexAt(event->position().toPoint()).isValid();
     bool clicked = false;
-    auto watch = connect(this, &ListBox::click, this, [&clicked] { clicked = true; });
+    auto watch = connect(this, &ListBox::entrySelected, this, [&clicked] { clicked = true; });
     QAbstractItemView::mousePressEvent(event);
     disconnect(watch);
     if (!clicked && onEntry && event->button() == Qt::LeftButton && before >= 0
         && selectedIndex() == before)
-        emit click();
+        emit entrySelected();
 }
 
 void ListBox::changeEvent(QEvent *event)

@@ -50,7 +50,7 @@ public:
     QString selectedText() const;
     int selectedIndex() const;
     int lastAddedIndex() const { return lastAdded_; }
-    // Selecting an entry (index >= 0) raises the click; -1 selects none.
+    // Selecting an entry (index >= 0) raises entrySelected; -1 selects none.
     void setSelectedIndex(int index);
     // Where the entry is drawn, in the viewport's coordinates.
     QRect entryRect(int index) const;
@@ -61,7 +61,10 @@ public:
     QModelIndex indexAt(const QPoint &point) const override;
 
 signals:
-    void click();
+    // An entry got selected, by the user or the program; also a click on the
+    // entry that is already selected. Never on removals, clearing or a
+    // selection of none.
+    void entrySelected();
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

@@ -6,14 +6,24 @@
 #include "calc/roots.h"
 #include "calc/solve.h"
 
+#include <optional>
+
 namespace {
+
 QString textOf(double v) { return QString::fromStdString(calc::numberText(v)); }
+
+// Reads a number from a field's text; none when the text is no number.
+std::optional<double> numberIn(const ui::TextBox *field)
+{
+    return calc::readNumber(field->text().toStdString());
+}
+
 } // namespace
 
 void Form1::Command1_Click()
 {
     solveSteps();
-    (void)ui::moveFocus(Text1);
+    ui::moveFocus(Text1);
 }
 
 void Form1::solveSteps()
@@ -35,35 +45,37 @@ void Form1::solveSteps()
 
     switch (solution->kind) {
     case calc::Solution::Kind::TwoRoots:
-        Label7->setCaption(QStringLiteral("x1=") + cutnumber(solution->x1)
+        Label7->setText(QStringLiteral("x1=") + cutnumber(solution->x1)
                            + QStringLiteral("; x2=") + cutnumber(solution->x2));
         break;
     case calc::Solution::Kind::OneRoot:
-        Label7->setCaption(QStringLiteral("x=") + cutnumber(solution->x1));
+        Label7->setText(QStringLiteral("x=") + cutnumber(solution->x1));
         break;
     case calc::Solution::Kind::NoRealRoot:
-        Label7->setCaption(QStringLiteral("Нет решений"));
+        Label7->setText(QStringLiteral("Нет решений"));
         break;
     }
     // Also without real roots, so that the box never shows the discriminant
     // of an earlier equation.
-    Label11->setCaption(textOf(solution->d));
-    (void)recordSolve();
+    Label11->setText(textOf(solution->d));
+    if (!recordSolve())
+        return; // a full journal: the error exit, as any failure
 }
 
 // The journal records the solve's result unless "Не записывать в журнал" is
-// ticked; only a tick (1) counts, a greyed box records.
+// ticked; only a tick (1) counts, a greyed box records. Fails when the
+// journal is full.
 bool Form1::recordSolve()
 {
     if (Check3->isTicked())
         return true;
-    return addtojournal(Label7->caption());
+    return addtojournal(Label7->text());
 }
 
 void Form1::Command5_Click()
 {
     coefficientsSteps();
-    (void)ui::moveFocus(Text4);
+    ui::moveFocus(Text4);
 }
 
 void Form1::coefficientsSteps()
@@ -82,9 +94,11 @@ void Form1::coefficientsSteps()
     Text1->setText(QStringLiteral("1"));
     Text2->setText(cutnumber(reduced->b));
     Text3->setText(cutnumber(reduced->c));
-    if (Check2->isTicked())
-        (void)addtojournal(QStringLiteral("a=1; b=") + Text2->text() + QStringLiteral("; c=")
-                           + Text3->text());
+    if (!Check2->isTicked())
+        return;
+    if (!addtojournal(QStringLiteral("a=1; b=") + Text2->text() + QStringLiteral("; c=")
+                      + Text3->text()))
+        return; // a full journal: the error exit, as any failure
 }
 
 // While the one-root option is ticked, x2 is locked to x1.
@@ -96,5 +110,5 @@ void Form1::Check1_Click()
     } else {
         Text5->setEnabled(true);
     }
-    (void)ui::moveFocus(Text4); // fails silently while the window is hidden
+    ui::moveFocus(Text4); // does nothing while the window is hidden
 }

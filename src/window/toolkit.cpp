@@ -77,7 +77,7 @@ bool moveFocus(QWidget *control)
 
 CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
 {
-    connect(this, &QCheckBox::stateChanged, this, &CheckBox::click);
+    connect(this, &QCheckBox::stateChanged, this, &CheckBox::valueChanged);
 }
 
 std::int16_t CheckBox::value() const
@@ -143,7 +143,6 @@ TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
     setAcceptDrops(false);
-    connect(this, &QLineEdit::textChanged, this, &TextBox::change);
 }
 
 int TextBox::caretPosition() const

@@ -2,13 +2,14 @@
 // The thin layer over Qt's widgets that gives the handlers the event rules
 // they rely on:
 //  - a check box holds 0, 1 or 2 (greyed); the user's clicks never give 2;
-//    its click signal comes on every change of the value, by the user or the
+//    valueChanged comes on every change of the value, by the user or the
 //    program, and never when the value set equals the current one;
-//  - a text box reports every change of its text (none when the same text is
-//    set again), hands each typed character to its key-press handler before it
-//    takes it, and has no length limit;
-//  - a list box reports a click whenever an entry gets selected, by the user
-//    or the program, and never on removals, clearing or a selection of none;
+//  - a text box hands each typed character to its key-press handler before
+//    it takes it, and has no length limit; QLineEdit::textChanged reports
+//    every change of its text (none when the same text is set again);
+//  - a list box reports entrySelected whenever an entry gets selected, by the
+//    user or the program, and never on removals, clearing or a selection of
+//    none;
 //  - a button is pressed by Enter as by Space while it has the focus, and
 //    its access key presses it at once (Qt would animate a delayed click);
 //  - a focus move fails while the window is not shown or the control disabled.
@@ -47,9 +48,10 @@ QPixmap programPicture(); // the 32 × 32 image
 // Qt's own texts (context menus, dialog buttons) in Russian, like ours.
 bool installRussianQtTexts();
 
-// Moves the keyboard focus to the control. Fails while its window has not been
-// shown yet or while the control is disabled.
-[[nodiscard]] bool moveFocus(QWidget *control);
+// Moves the keyboard focus to the control. Fails, doing nothing, while its
+// window has not been shown yet or while the control is disabled; the
+// handlers move the focus as their last step and go on the same either way.
+bool moveFocus(QWidget *control);
 
 class CheckBox : public QCheckBox {
     Q_OBJECT
@@ -60,7 +62,8 @@ public:
     bool setValue(std::int16_t v);
     bool isTicked() const { return value() == 1; }
 signals:
-    void click();
+    // The value changed, by a click or by setValue.
+    void valueChanged();
 protected:
     void nextCheckState() override;
 };
@@ -83,8 +86,6 @@ public:
     // The context menu: Copy and Select All, nothing that changes the text.
     // The caller owns it.
     std::unique_ptr<QMenu> createContextMenu();
-signals:
-    void change();
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -106,8 +107,6 @@ class ComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit ComboBox(QWidget *parent = nullptr);
-    QString chosenText() const { return currentText(); }
-    int chosenIndex() const { return currentIndex(); }
     // Takes -1 (nothing chosen) up to the last index; refuses the rest.
     bool setChosenIndex(int index);
 };
@@ -121,12 +120,11 @@ protected:
     bool event(QEvent *event) override;
 };
 
+// A label whose caption is always plain text, never rich text.
 class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(const QString &caption = {}, QWidget *parent = nullptr);
-    void setCaption(const QString &caption) { setText(caption); }
-    QString caption() const { return text(); }
 };
 
 } // namespace ui

@@ -71,12 +71,12 @@ TEST_F(About, ShowsTheProgramAndItsPurpose)
     Form2 *about = open();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->windowTitle(), QStringLiteral("О прграмме.."));
-    EXPECT_EQ(about->Label1->caption(), QStringLiteral("Tavrel 1.02"));
+    EXPECT_EQ(about->Label1->text(), QStringLiteral("Tavrel 1.02"));
     EXPECT_TRUE(about->Label1->font().bold());
-    EXPECT_EQ(about->Label2->caption(), QStringLiteral("Решение квадратных уравнений"));
+    EXPECT_EQ(about->Label2->text(), QStringLiteral("Решение квадратных уравнений"));
     EXPECT_EQ(about->Command1->text(), QStringLiteral("OK"));
     for (ui::Label *l : {about->Label3, about->Label4, about->Label5, about->Label6})
-        EXPECT_FALSE(l->caption().isEmpty()) << l->objectName().toStdString();
+        EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
     EXPECT_EQ(about->Image1->pixmap().size(), QSize(32, 32));
     EXPECT_EQ(about->Line1->frameShape(), QFrame::HLine);
     EXPECT_GT(about->Line1->width(), about->width() * 9 / 10);
@@ -106,7 +106,7 @@ TEST_F(About, NothingIsClipped)
     for (ui::Label *l : about->findChildren<ui::Label *>()) {
         const QRect needed = l->fontMetrics().boundingRect(
             l->contentsRect(), int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0),
-            l->caption());
+            l->text());
         EXPECT_TRUE(l->contentsRect().contains(needed))
             << l->objectName().toStdString() << " needs " << needed.width() << "x"
             << needed.height() << " has " << l->width() << "x" << l->height();
@@ -123,7 +123,7 @@ TEST_F(About, OpenOkOpenAgainShowsTheSameWindow)
     Form2 *first = open();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
-    const QString terms = first->Label3->caption();
+    const QString terms = first->Label3->text();
 
     putAway(first);
     EXPECT_FALSE(first->isVisible());
@@ -132,7 +132,7 @@ TEST_F(About, OpenOkOpenAgainShowsTheSameWindow)
     Form2 *again = open();
     EXPECT_EQ(again, first);
     EXPECT_TRUE(again->isVisible());
-    EXPECT_EQ(again->Label3->caption(), terms);
+    EXPECT_EQ(again->Label3->text(), terms);
     EXPECT_EQ(aboutWindows().size(), 1);
 }
 
@@ -175,7 +175,7 @@ TEST_F(About, MainWindowStaysUsableWhileItIsOpen)
     ASSERT_NE(about, nullptr);
     choose(2);
     solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
     EXPECT_EQ(form->List1->entryCount(), 1);
     EXPECT_TRUE(about->isVisible());
 }

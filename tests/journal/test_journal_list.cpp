@@ -63,11 +63,11 @@ TEST_F(JournalList, ButtonsFollowTheirStateTable)
     EXPECT_EQ(journalButtons(), (JournalButtons{true, true, false}));
     EXPECT_EQ(focused(), form->Command6);
 
-    form->Label7->setCaption(QStringLiteral("kept"));
+    form->Label7->setText(QStringLiteral("kept"));
     click(form->Command4);
     EXPECT_TRUE(journalEntries().isEmpty());
     EXPECT_EQ(journalButtons(), (JournalButtons{false, false, false})); // clear
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("kept"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("kept"));
     EXPECT_EQ(focused(), form->Text1);
 
     solveAgain(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
@@ -83,7 +83,7 @@ TEST_F(JournalList, NumbersRepeatAfterADeletion)
     form->List1->setSelectedIndex(1);
     click(form->Command6);
     EXPECT_EQ(form->List1->selectedIndex(), 1); // the last entry, not a neighbour
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("Нет решений"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("Нет решений"));
     solveAgain(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-4"));
     EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x1=2; x2=1"),
                                       QStringLiteral("3) Нет решений"),
@@ -100,18 +100,18 @@ TEST_F(JournalList, SelectingAnEntryShowsItsResult)
 
     const QRect first = form->List1->entryRect(0);
     QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, first.center());
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
 
     QTest::keyClick(form->List1, Qt::Key_Down);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x=1"));
 
     // A click on the entry already selected shows it again.
-    form->Label7->setCaption(QString());
+    form->Label7->setText(QString());
     const QRect second = form->List1->entryRect(1);
     QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, second.center());
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x=1"));
     // The discriminant box belongs to the solve.
-    EXPECT_EQ(form->Label11->caption(), QStringLiteral("-16"));
+    EXPECT_EQ(form->Label11->text(), QStringLiteral("-16"));
 }
 
 TEST_F(JournalList, NotRecordedOnlyWhileTheBoxIsTicked)
@@ -119,7 +119,7 @@ TEST_F(JournalList, NotRecordedOnlyWhileTheBoxIsTicked)
     start();
     ASSERT_TRUE(form->Check3->setValue(1));
     solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
     EXPECT_EQ(form->List1->entryCount(), 0);
     EXPECT_FALSE(form->Command7->isEnabled());
 
@@ -141,7 +141,7 @@ TEST_F(JournalList, AFullJournalRefusesTheNextRecord)
     EXPECT_EQ(form->List1->entryCount(), Form1::journalCapacity);
     EXPECT_FALSE(form->Command7->isEnabled());
     EXPECT_FALSE(form->Command6->isEnabled());
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1")); // written before recording
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1")); // written before recording
     EXPECT_EQ(focused(), form->Text1);
 
     ASSERT_TRUE(form->Check2->setValue(1));

@@ -120,7 +120,7 @@ TEST_P(LogFileWays, LoadReplacesTheJournalAndShowsTheLastEntry)
     EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("3) Нет решений"),
                                       QStringLiteral("4) x=1")}));
     EXPECT_EQ(form->List1->selectedIndex(), 2);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x=1"));
     EXPECT_EQ(journalButtons(), (JournalButtons{true, true, true}));
     // A click puts the focus on the button itself; Load moves it nowhere.
     EXPECT_EQ(focused(), GetParam() == Way::button ? static_cast<QWidget *>(form->Command8) : form->Text2);
@@ -161,7 +161,7 @@ TEST_P(LogFileLoadStates, FollowTheTable)
     const JournalButtons before{bool(state & 1), bool(state & 2), bool(state & 4)};
     startTelling();
     solveTwo();
-    form->Label7->setCaption(QStringLiteral("earlier"));
+    form->Label7->setText(QStringLiteral("earlier"));
     setJournalButtons(before);
     const QStringList file = withEntries ? QStringList{QStringLiteral("7) x1=3; x2=1")} : QStringList{};
     writeLog(journal::encodeJournal(file, fixedClock));
@@ -170,7 +170,7 @@ TEST_P(LogFileLoadStates, FollowTheTable)
     const JournalButtons expected = withEntries ? JournalButtons{true, true, before.save} : before;
     EXPECT_EQ(journalButtons(), expected);
     EXPECT_EQ(form->List1->selectedIndex(), withEntries ? 0 : -1);
-    EXPECT_EQ(form->Label7->caption(), withEntries ? QStringLiteral("x1=3; x2=1") : QStringLiteral("earlier"));
+    EXPECT_EQ(form->Label7->text(), withEntries ? QStringLiteral("x1=3; x2=1") : QStringLiteral("earlier"));
     EXPECT_EQ(messages, QStringList());
 }
 
@@ -219,14 +219,14 @@ TEST_P(LogFileFaults, LoadTellsWhyAndKeepsTheJournal)
     startTelling();
     solveTwo();
     form->List1->setSelectedIndex(0);
-    form->Label7->setCaption(QStringLiteral("earlier"));
+    form->Label7->setText(QStringLiteral("earlier"));
     makeFault();
     const mode_t kind = kindOfLog();
     const JournalButtons before = journalButtons();
     click(form->Command8);
     EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("2) Нет решений")}));
     EXPECT_EQ(form->List1->selectedIndex(), 0);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("earlier"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("earlier"));
     EXPECT_EQ(journalButtons(), before);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не загружен"))) << messages.first().toStdString();
@@ -312,7 +312,7 @@ TEST_F(LogFileWindow, LoadOfMoreThanTheJournalHoldsTellsHowManyWereLeftOut)
     writeLog(journal::encodeJournal(many, fixedClock));
     click(form->Command8);
     ASSERT_EQ(form->List1->entryCount(), journal::fileCapacity);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x=32767"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x=32767"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("строк сверх 32767 записей, не загруженных: 1")))
         << messages.first().toStdString();
@@ -340,7 +340,7 @@ TEST_F(LogFileWindow, SolveSaveQuitStartAgainLoad)
     EXPECT_EQ(form->List1->entryCount(), 0);
     click(form->Command8);
     EXPECT_EQ(journalEntries(), journalBefore);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x=1"));
     EXPECT_FALSE(form->Command7->isEnabled());
 
     // Saving what was loaded writes the same entries, with no space added.

@@ -105,7 +105,7 @@ protected:
     settings::Choices shown() const
     {
         return {form->Check1->value(), form->Check2->value(),
-                static_cast<std::int16_t>(form->Combo1->chosenIndex()), form->Check3->value()};
+                static_cast<std::int16_t>(form->Combo1->currentIndex()), form->Check3->value()};
     }
     void leaveByExit(bool byMenu)
     {

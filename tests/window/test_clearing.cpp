@@ -67,14 +67,14 @@ TEST_F(Clearing, AfterASolveEmptiesFieldsAndResultsAndEndsDisabledInTheAField)
     solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
     type(form->Text4, QStringLiteral("2"));
     type(form->Text5, QStringLiteral("-1,5"));
-    ASSERT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
-    ASSERT_FALSE(form->Label11->caption().isEmpty());
+    ASSERT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
+    ASSERT_FALSE(form->Label11->text().isEmpty());
     ASSERT_TRUE(form->Command2->isEnabled());
 
     click(form->Command2);
     expectFieldsEmpty();
-    EXPECT_EQ(form->Label7->caption(), QString());
-    EXPECT_EQ(form->Label11->caption(), QString());
+    EXPECT_EQ(form->Label7->text(), QString());
+    EXPECT_EQ(form->Label11->text(), QString());
     EXPECT_FALSE(form->Command2->isEnabled());
     EXPECT_EQ(focused(), form->Text1);
 }
@@ -120,7 +120,7 @@ TEST_F(Clearing, SelectingAJournalEntryShowsItsResultButEnablesNothing)
     ASSERT_EQ(form->List1->entryCount(), 1);
     const QRect entry = form->List1->entryRect(0);
     QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, entry.center());
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
     EXPECT_FALSE(form->Command2->isEnabled());
 }
 
@@ -140,10 +140,10 @@ TEST_F(Clearing, ALoadedJournalEntryShowsItsResultButEnablesNothing)
     start();
     click(form->Command8);
     ASSERT_EQ(form->List1->entryCount(), 2);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x=3"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x=3"));
     const QRect first = form->List1->entryRect(0);
     QTest::mouseClick(form->List1->viewport(), Qt::LeftButton, {}, first.center());
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
     EXPECT_FALSE(form->Command2->isEnabled());
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -162,23 +162,19 @@ TEST_F(Clearing, LeavesTheChoicesAndTheJournalAsTheyWere)
     ASSERT_EQ(form->List1->entryCount(), 2);
     form->List1->setSelectedIndex(0);
     const std::int16_t approx = form->Approx;
-    const bool buttons[] = {form->Command4->isEnabled(), form->Command6->isEnabled(),
-                            form->Command7->isEnabled()};
+    const JournalButtons buttons = journalButtons();
 
     click(form->Command2);
     expectFieldsEmpty();
-    EXPECT_EQ(form->Combo1->chosenIndex(), 4);
+    EXPECT_EQ(form->Combo1->currentIndex(), 4);
     EXPECT_EQ(form->Approx, approx);
     EXPECT_EQ(form->Check1->value(), 0);
     EXPECT_EQ(form->Check2->value(), 1);
     EXPECT_EQ(form->Check3->value(), 2);
-    ASSERT_EQ(form->List1->entryCount(), 2);
-    EXPECT_EQ(form->List1->entryText(0), QStringLiteral("1) x1=2; x2=1"));
-    EXPECT_EQ(form->List1->entryText(1), QStringLiteral("2) x1=2; x2=-2"));
+    EXPECT_EQ(journalEntries(),
+              QStringList({QStringLiteral("1) x1=2; x2=1"), QStringLiteral("2) x1=2; x2=-2")}));
     EXPECT_EQ(form->List1->selectedIndex(), 0);
-    EXPECT_EQ(form->Command4->isEnabled(), buttons[0]);
-    EXPECT_EQ(form->Command6->isEnabled(), buttons[1]);
-    EXPECT_EQ(form->Command7->isEnabled(), buttons[2]);
+    EXPECT_EQ(journalButtons(), buttons);
     EXPECT_TRUE(form->Text5->isEnabled());
 }
 

@@ -46,7 +46,7 @@ TEST_F(RootsTable, ResultSolvesBackToTheRoots)
     type(form->Text5, QStringLiteral("1"));
     click(form->Command5);
     click(form->Command1);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
 }
 
 TEST_F(RootsTable, RecordedCoefficientsEmptyTheResultBox)
@@ -55,14 +55,14 @@ TEST_F(RootsTable, RecordedCoefficientsEmptyTheResultBox)
     choose(2);
     ASSERT_TRUE(form->Check2->setValue(1));
     ASSERT_TRUE(form->Check3->setValue(1)); // governs only the solve's recording
-    form->Label7->setCaption(QStringLiteral("x=5"));
+    form->Label7->setText(QStringLiteral("x=5"));
     type(form->Text4, QStringLiteral("2"));
     type(form->Text5, QStringLiteral("1"));
     click(form->Command5);
     ASSERT_EQ(form->List1->entryCount(), 1);
     EXPECT_EQ(form->List1->entryText(0), QStringLiteral("1) a=1; b=-3; c=2"));
     EXPECT_EQ(form->List1->selectedIndex(), 0);
-    EXPECT_EQ(form->Label7->caption(), QString());
+    EXPECT_EQ(form->Label7->text(), QString());
     EXPECT_TRUE(form->Command4->isEnabled());
     EXPECT_TRUE(form->Command6->isEnabled());
     EXPECT_TRUE(form->Command7->isEnabled());

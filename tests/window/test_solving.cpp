@@ -22,8 +22,8 @@ TEST_P(SolveTable, ShowsRootsAndDiscriminant)
     start();
     choose(row.selector);
     solve(QString::fromUtf8(row.a), QString::fromUtf8(row.b), QString::fromUtf8(row.c));
-    EXPECT_EQ(form->Label7->caption(), QString::fromUtf8(row.result));
-    EXPECT_EQ(form->Label11->caption(), QString::fromUtf8(row.discriminant));
+    EXPECT_EQ(form->Label7->text(), QString::fromUtf8(row.result));
+    EXPECT_EQ(form->Label11->text(), QString::fromUtf8(row.discriminant));
     EXPECT_EQ(focused(), form->Text1);
 }
 
@@ -72,10 +72,10 @@ TEST_P(SolveFailure, LeavesTheResultBoxesAndJournalAlone)
     form->Text1->setText(QString::fromUtf8(row.a));
     form->Text2->setText(QString::fromUtf8(row.b));
     form->Text3->setText(QString::fromUtf8(row.c));
-    form->Label7->setCaption(QStringLiteral("earlier"));
+    form->Label7->setText(QStringLiteral("earlier"));
     click(form->Command1);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("earlier"));
-    EXPECT_EQ(form->Label11->caption(), QStringLiteral("1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("earlier"));
+    EXPECT_EQ(form->Label11->text(), QStringLiteral("1"));
     EXPECT_EQ(form->List1->entryCount(), 1);
     EXPECT_EQ(focused(), form->Text1);
 }
@@ -100,10 +100,10 @@ TEST_F(SolveFailure, NoChosenDecimalsFailsAndKeepsTheWidth)
     solve(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-2"));
     ASSERT_EQ(form->Approx, 4);
     form->Combo1->setChosenIndex(-1);
-    form->Label7->setCaption(QString());
+    form->Label7->setText(QString());
     click(form->Command1);
     EXPECT_EQ(form->Approx, 4);
-    EXPECT_EQ(form->Label7->caption(), QString());
+    EXPECT_EQ(form->Label7->text(), QString());
     EXPECT_EQ(focused(), form->Text1);
 }
 
@@ -113,8 +113,8 @@ TEST_F(SolveFailure, ChoosingDecimalsCutsOnlyAtTheNextSolve)
     choose(2);
     solve(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-2"));
     choose(5);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=1,41; x2=-1,41"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=1,41; x2=-1,41"));
     EXPECT_EQ(form->Approx, 3);
     click(form->Command1);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=1,41421; x2=-1,41421"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=1,41421; x2=-1,41421"));
 }

@@ -10,7 +10,7 @@ TEST_F(Toolkit, CheckBoxHoldsThreeValuesAndClicksOnEveryChange)
 {
     start();
     ui::CheckBox *box = form->Check2; // no handler of its own
-    QSignalSpy clicks(box, &ui::CheckBox::click);
+    QSignalSpy clicks(box, &ui::CheckBox::valueChanged);
     EXPECT_EQ(box->value(), 0);
     EXPECT_TRUE(box->setValue(0));
     EXPECT_EQ(clicks.count(), 0); // the same value: no click
@@ -36,7 +36,7 @@ TEST_F(Toolkit, CheckBoxHoldsThreeValuesAndClicksOnEveryChange)
 TEST_F(Toolkit, TextBoxReportsOnlyRealChanges)
 {
     start();
-    QSignalSpy changes(form->Text1, &ui::TextBox::change);
+    QSignalSpy changes(form->Text1, &QLineEdit::textChanged);
     form->Text1->setText(QStringLiteral("12"));
     form->Text1->setText(QStringLiteral("12"));
     EXPECT_EQ(changes.count(), 1);
@@ -84,7 +84,7 @@ TEST_F(Toolkit, KeyPressHandlerMayReplaceOrDropTheCharacter)
         else if (k == '2')
             k = 0;
     });
-    QSignalSpy changes(form->Text4, &ui::TextBox::change);
+    QSignalSpy changes(form->Text4, &QLineEdit::textChanged);
     type(form->Text4, QStringLiteral("2"));
     EXPECT_EQ(changes.count(), 0);
     type(form->Text4, QStringLiteral("132"));
@@ -109,7 +109,7 @@ TEST_F(Toolkit, ListBoxClicksOnlyWhenAnEntryGetsSelected)
 {
     start();
     ui::ListBox *list = form->List1;
-    QSignalSpy clicks(list, &ui::ListBox::click);
+    QSignalSpy clicks(list, &ui::ListBox::entrySelected);
     for (const char *e : {"1) x=1", "2) x=2", "3) x=3"})
         list->append(QString::fromLatin1(e));
     EXPECT_EQ(clicks.count(), 0);

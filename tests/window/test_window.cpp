@@ -78,14 +78,12 @@ TEST_F(MainWindow, ControlsInTheirInitialState)
         EXPECT_TRUE(field->isEnabled());
         EXPECT_GT(field->maxLength(), 1 << 20); // no length limit
     }
-    EXPECT_TRUE(form->Label7->caption().isEmpty());
-    EXPECT_TRUE(form->Label11->caption().isEmpty());
-    EXPECT_TRUE(form->Label8->caption().isEmpty());
-    EXPECT_EQ(form->List1->entryCount(), 0);
+    EXPECT_TRUE(form->Label7->text().isEmpty());
+    EXPECT_TRUE(form->Label11->text().isEmpty());
+    EXPECT_TRUE(form->Label8->text().isEmpty());
+    EXPECT_TRUE(journalEntries().isEmpty());
     EXPECT_FALSE(form->Command2->isEnabled());
-    EXPECT_FALSE(form->Command4->isEnabled());
-    EXPECT_FALSE(form->Command6->isEnabled());
-    EXPECT_FALSE(form->Command7->isEnabled());
+    EXPECT_EQ(journalButtons(), (JournalButtons{false, false, false}));
     for (ui::Button *b : {form->Command1, form->Command3, form->Command5, form->Command8})
         EXPECT_TRUE(b->isEnabled());
     EXPECT_EQ(form->Approx, 0);
@@ -193,7 +191,7 @@ TEST_F(MainWindow, EveryControlHasANameToSpeak)
     EXPECT_EQ(form->Label7->accessibleDescription(), QStringLiteral("Результат"));
     EXPECT_EQ(form->Label11->accessibleDescription(), QStringLiteral("Дискриминант"));
     // The result boxes keep their text as what a screen reader reads.
-    form->Label7->setCaption(QStringLiteral("x=1"));
+    form->Label7->setText(QStringLiteral("x=1"));
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(form->Label7);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("x=1"));
@@ -224,7 +222,7 @@ TEST_F(MainWindow, EnterInATextBoxPressesNothing)
     form->Text3->setText(QStringLiteral("2"));
     press(form->Text1, Qt::Key_Return);
     press(form->Text1, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(form->Label7->caption(), QString());
+    EXPECT_EQ(form->Label7->text(), QString());
     EXPECT_EQ(form->List1->entryCount(), 0);
 }
 
@@ -247,7 +245,7 @@ TEST_F(MainWindow, SolveByMouseSpaceEnterAndAccessKey)
     QTest::sendKeyEvent(QTest::Release, form->Text2, static_cast<Qt::Key>(0x0420),
                         QStringLiteral("р"), Qt::AltModifier);
     EXPECT_EQ(form->List1->entryCount(), 5);
-    EXPECT_EQ(form->Label7->caption(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
     EXPECT_EQ(focused(), form->Text1);
 }
 
