@@ -264,6 +264,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     QString path(const QString &name) const { return dir.filePath(name); }
+    QString path(const char *name) const { return path(QString::fromUtf8(name)); }
     static QByteArray contents(const QString &file)
     {
         QFile f(file);

@@ -90,7 +90,10 @@ TEST_F(MainWindow, ControlsInTheirInitialState)
     QStringList items;
     for (int i = 0; i < form->Combo1->count(); ++i)
         items << form->Combo1->itemText(i);
-    EXPECT_EQ(items, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    QStringList digits;
+    for (int i = 0; i <= 10; ++i)
+        digits << QString::number(i);
+    EXPECT_EQ(items, digits);
     EXPECT_FALSE(form->Combo1->isEditable());
     EXPECT_EQ(form->List1->selectionMode(), QAbstractItemView::SingleSelection);
 }
@@ -140,7 +143,8 @@ TEST_F(MainWindow, MenusAndShortcuts)
     QStringList file;
     for (QAction *a : form->mnuFile->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(file, (QStringList{"Загрузить журнал", "Сохранить журнал", "-", "Выход"}));
+    EXPECT_EQ(file, (QStringList{QStringLiteral("Загрузить журнал"), QStringLiteral("Сохранить журнал"),
+                                 QStringLiteral("-"), QStringLiteral("Выход")}));
     EXPECT_EQ(form->mnuOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(form->mnuSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     EXPECT_EQ(form->mnuAbout->text(), QStringLiteral("О программе..."));
