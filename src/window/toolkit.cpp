@@ -214,7 +214,9 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     event->accept();
     if (keyAscii == 0)
         return;
-    if (keyAscii == code) {
+    // Code 8 deletes like Backspace whatever key gave it: the line edit itself
+    // would ignore Ctrl+H.
+    if (keyAscii == code && code != 8) {
         // Even when let through, Ctrl+V and the like would paste, cut or undo.
         if (!changesTextBehindTheFilter(*event))
             QLineEdit::keyPressEvent(event);

@@ -45,7 +45,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"E5", std::nullopt}, ReadCase{"1E5,5", std::nullopt},
                       ReadCase{"inf", std::nullopt}, ReadCase{"nan", std::nullopt},
                       ReadCase{"0x10", std::nullopt}, ReadCase{"1E400", std::nullopt},
-                      ReadCase{"-1E309", std::nullopt}));
+                      ReadCase{"-1E309", std::nullopt},
+                      ReadCase{"1,797693134862316E+308", std::nullopt},
+                      ReadCase{"0,001E+312", std::nullopt},
+                      // Below the range: the nearest double, subnormal or zero.
+                      ReadCase{"1E-400", 0.0}, ReadCase{"-1E-400", -0.0},
+                      ReadCase{"2E-324", 0.0}, ReadCase{"3E-324", 0x1p-1074},
+                      ReadCase{"1000E-326", 0x2p-1074}, ReadCase{"0,0001E-99999", 0.0},
+                      ReadCase{"1,79769313486231E+308", 1.79769313486231e308}));
+
+TEST(Reading, AValueBelowTheRangeIsTheNearestDouble)
+{
+    const std::string tiny = "0," + std::string(400, '0') + "1";
+    EXPECT_EQ(readNumber(tiny), 0.0);
+    EXPECT_TRUE(std::signbit(*readNumber("-" + tiny)));
+    EXPECT_EQ(readNumber("0," + std::string(323, '0') + "3"), 0x1p-1074);
+    EXPECT_FALSE(readNumber("1" + std::string(400, '0')));
+}
 
 TEST(Reading, EveryWrittenTextReadsBack)
 {
@@ -81,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{-1e15, "-1E+15"}, TextCase{999999999999999, "999999999999999"},
                       TextCase{1e-5, "1E-05"}, TextCase{0.0001, "0,0001"},
                       TextCase{1.23456e-20, "1,23456E-20"}, TextCase{1e100, "1E+100"},
-                      TextCase{std::numeric_limits<double>::max(), "1,79769313486232E+308"},
+                      TextCase{std::numeric_limits<double>::max(), "1,79769313486231E+308"},
+                      TextCase{-std::numeric_limits<double>::max(), "-1,79769313486231E+308"},
+                      TextCase{1.797693134862315e308, "1,79769313486231E+308"},
+                      TextCase{1.7976931348623e308, "1,7976931348623E+308"},
                       TextCase{5e-324, "4,94065645841247E-324"}));
 
 struct ApproxCase {
@@ -131,4 +150,17 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{1.23456e-20, 3, "1,23E-20"}, CutCase{1.23456e-20, 0, "1E-20"},
         CutCase{1.5e-20, 3, "1,5E-20"}, CutCase{-1.5e-20, 0, "-1E-20"},
         CutCase{-1.23456e-20, 3, "-1,23E-20"}, CutCase{2e-9, 3, "2E-09"},
-        CutCase{0, 3, "0"}, CutCase{-0.0, 0, "0"}));
+        CutCase{0, 3, "0"}, CutCase{-0.0, 0, "0"},
+        // Rounding to fifteen digits carries into the integer part: it stays.
+        CutCase{999.9999999999998, 0, "1000"}, CutCase{999.9999999999998, 3, "1000"},
+        CutCase{999999.9999999999, 0, "1000000"}, CutCase{9.999999999999998, 0, "10"},
+        CutCase{9.999999999999998, 3, "10"}, CutCase{-9.999999999999998, 0, "-10"},
+        CutCase{99.99999999999997, 2, "100"},
+        // From 1E+15 on nothing is cut, whole or not.
+        CutCase{1000000000000005.5, 0, "1,00000000000001E+15"},
+        CutCase{1000000000000005.5, 3, "1,00000000000001E+15"},
+        CutCase{-1000000000000094.5, 3, "-1,00000000000009E+15"},
+        CutCase{-1000000000000094.5, 11, "-1,00000000000009E+15"},
+        CutCase{999999999999999.5, 0, "1E+15"},
+        CutCase{std::numeric_limits<double>::max(), 3, "1,79769313486231E+308"},
+        CutCase{5e-324, 3, "4,94E-324"}, CutCase{5e-324, 0, "4E-324"}));

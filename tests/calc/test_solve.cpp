@@ -1,12 +1,17 @@
 // Solving a·x² + b·x + c = 0 and coefficients from roots, on doubles.
 
+#include "exact.h"
+
 #include "calc/roots.h"
 #include "calc/solve.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 using calc::Solution;
 
@@ -110,4 +115,75 @@ TEST(CoefficientsFromRoots, SumAndProduct)
     EXPECT_FALSE(calc::coefficientsFromRoots(1e300, 1e300));  // product
     EXPECT_FALSE(calc::coefficientsFromRoots(1.7e308, 1.7e308)); // sum
     EXPECT_TRUE(calc::coefficientsFromRoots(-1e300, 1e-10));
+}
+
+// --- Far from 1 --------------------------------------------------------------
+
+struct RangeCase {
+    const char *name;
+    double a, b, c;
+    std::optional<Solution::Kind> kind; // none: the solve fails
+};
+
+class FarFromOne : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(FarFromOne, RightRootCountAndRootsOrAFailureBeyondTheRange)
+{
+    const RangeCase &row = GetParam();
+    const auto s = calc::solveQuadratic(row.a, row.b, row.c);
+    ASSERT_EQ(s.has_value(), row.kind.has_value());
+    if (s) {
+        EXPECT_EQ(s->kind, *row.kind);
+    }
+    EXPECT_TRUE(exact::solvesExactly(row.a, row.b, row.c));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equations, FarFromOne,
+    ::testing::Values(
+        // b² and 4ac underflow, though not all three coefficients are tiny.
+        RangeCase{"NoRootWhereTheProductsUnderflow", -5.6550996930632804e-248,
+                  1.1531377116263571e-286, -8.909869763708953e-135, Solution::Kind::NoRealRoot},
+        RangeCase{"NoRootForTinyAAndB", 1e-300, 1e-300, 1e-140, Solution::Kind::NoRealRoot},
+        // b² and 4ac overflow, D and the roots are ordinary numbers.
+        RangeCase{"TwoRootsWhereTheProductsOverflow", 1e155, -2.0000000001e155, 1e155,
+                  Solution::Kind::TwoRoots},
+        RangeCase{"OneRootWhereTheProductsOverflow", 0x1p600, -0x1p601, 0x1p600,
+                  Solution::Kind::OneRoot},
+        RangeCase{"DBeyondTheRange", 1, 1e200, 1, std::nullopt},
+        RangeCase{"NegativeDBeyondTheRange", 1e300, 0, 1e300, std::nullopt},
+        RangeCase{"RootBeyondTheRange", 0x1p-513, -0x1p511, 1, std::nullopt},
+        RangeCase{"RootNextToTheLargestDouble", 0x1p-512, -0x1p511, 1, Solution::Kind::TwoRoots},
+        // D lies below the smallest subnormal: it shows as 0 beside two roots.
+        RangeCase{"TwoRootsWithAnUnderflowingD", 0x1p-1074, -0x1p-600, 0x1p-1074,
+                  Solution::Kind::TwoRoots},
+        RangeCase{"SubnormalRoot", 0x1p600, -0x1p-474, 0, Solution::Kind::TwoRoots},
+        RangeCase{"SubnormalCoefficients", 0x1p-1074, -0x3p-1074, 0x2p-1074,
+                  Solution::Kind::TwoRoots},
+        RangeCase{"LargestCoefficients", DBL_MAX, -DBL_MAX, -DBL_MAX, std::nullopt},
+        RangeCase{"LargestAWithSmallRoots", DBL_MAX, 0, -DBL_MAX / 4, std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FarFromOne, ADBelowTheRangeShowsAsZeroBesideTwoRoots)
+{
+    const auto s = calc::solveQuadratic(0x1p-1074, -0x1p-600, 0x1p-1074);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->kind, Solution::Kind::TwoRoots);
+    EXPECT_EQ(s->d, 0.0);
+    EXPECT_EQ(s->x1, 0x1p474);
+    EXPECT_EQ(s->x2, 0x1p-474);
+}
+
+TEST(CoefficientsFromRoots, FailOnlyWhenBOrCLeavesTheRange)
+{
+    const auto r = calc::coefficientsFromRoots(DBL_MAX, -0.5);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->b, -DBL_MAX);
+    EXPECT_EQ(r->c, -DBL_MAX / 2);
+    EXPECT_FALSE(calc::coefficientsFromRoots(DBL_MAX, -DBL_MAX)); // c, though b is 0
+    const auto tiny = calc::coefficientsFromRoots(1e-200, 1e-200);
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(tiny->c, 0.0); // the product underflows, it is no failure
+    EXPECT_TRUE(calc::coefficientsFromRoots(0x1p600, 0x1p423)); // c is 2^1023
+    EXPECT_FALSE(calc::coefficientsFromRoots(0x1p600, 0x1p424));
 }

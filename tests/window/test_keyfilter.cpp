@@ -268,6 +268,7 @@ const KeyCase keyCases[] = {
     {"BackspaceInEmpty", u"|", backspace, Filter::Accepts, u"|", false},
     {"Backspace", u"12|", backspace, Filter::Accepts, u"1|", true},
     {"BackspaceOnSelection", u"1[,5]", backspace, Filter::Accepts, u"1|", true},
+    {"CtrlHDeletesLikeBackspace", u"12|", {Qt::Key_H, ctrl, u"\b"}, Filter::Accepts, u"1|", true},
     // Everything else that types a character is dropped.
     {"Period", u"1|", ch(Qt::Key_Period, u"."), Filter::Drops, u"1|", false},
     {"Space", u"1|", ch(Qt::Key_Space, u" "), Filter::Drops, u"1|", false},
