@@ -2,6 +2,7 @@
 // entry, one add and one delete in a full journal, clearing it, and the
 // memory the full journal takes.
 
+#include "journal/journal.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -34,8 +35,8 @@ const std::vector<QString> &bodies()
 {
     static const std::vector<QString> all = [] {
         std::vector<QString> b;
-        b.reserve(Form1::journalCapacity);
-        for (int i = 0; i < Form1::journalCapacity; ++i) {
+        b.reserve(journal::capacity);
+        for (int i = 0; i < journal::capacity; ++i) {
             if (i % 3 == 0)
                 b.push_back(QStringLiteral("x1=%1,41; x2=-%1,41").arg(i));
             else if (i % 3 == 1)
@@ -65,7 +66,7 @@ void add(int i)
 void refill()
 {
     form->List1->hide();
-    for (int i = form->List1->entryCount(); i < Form1::journalCapacity; ++i)
+    for (int i = form->List1->entryCount(); i < journal::capacity; ++i)
         add(i);
     form->List1->show();
     settle();
@@ -119,10 +120,10 @@ void reportJournal()
     const double fill = timed([&] {
         const Clock::time_point start = Clock::now();
         Clock::time_point lastStart = start;
-        for (int i = 0; i < Form1::journalCapacity; ++i) {
+        for (int i = 0; i < journal::capacity; ++i) {
             if (i == slice)
                 firstSlice = seconds(Clock::now() - start);
-            if (i == Form1::journalCapacity - slice)
+            if (i == journal::capacity - slice)
                 lastStart = Clock::now();
             add(i);
         }
@@ -135,7 +136,7 @@ void reportJournal()
     Steps deletes, adds;
     for (int k = 0; k < stepSamples; ++k) {
         deletes.times.push_back(timed([] { form->Command6_Click(); }));
-        adds.times.push_back(timed([] { add(Form1::journalCapacity - 1); }));
+        adds.times.push_back(timed([] { add(journal::capacity - 1); }));
     }
     const int entries = form->List1->entryCount();
 
@@ -148,7 +149,7 @@ void reportJournal()
 
     const double rssGrowth = rssFull - rssBefore, heapGrowth = heapFull - heapBefore;
     std::printf("Journal of %d entries in the shown window\n", entries);
-    std::printf("  fill from empty, %d adds:             %10.1f ms\n", Form1::journalCapacity,
+    std::printf("  fill from empty, %d adds:             %10.1f ms\n", journal::capacity,
                 fill * 1e3);
     std::printf("    its first %d adds:                   %10.1f ms\n", slice, firstSlice * 1e3);
     std::printf("    its last %d adds:                    %10.1f ms\n", slice, lastSlice * 1e3);
@@ -184,7 +185,7 @@ void BM_AddToFullJournal(benchmark::State &state)
     for (auto _ : state) {
         form->Command6_Click();
         settle();
-        state.SetIterationTime(timed([] { add(Form1::journalCapacity - 1); }));
+        state.SetIterationTime(timed([] { add(journal::capacity - 1); }));
     }
 }
 BENCHMARK(BM_AddToFullJournal)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -194,7 +195,7 @@ void BM_DeleteInFullJournal(benchmark::State &state)
     refill();
     for (auto _ : state) {
         state.SetIterationTime(timed([] { form->Command6_Click(); }));
-        add(Form1::journalCapacity - 1);
+        add(journal::capacity - 1);
         settle();
     }
 }
@@ -221,6 +222,7 @@ int main(int argc, char **argv)
     Form1 window;
     window.showMessage = [](const QString &) {};
     window.endProgram = [] {};
+    window.askToSave = [] { return Form1::SaveAnswer::discard; };
     window.showAtStart();
     settle();
     form = &window;

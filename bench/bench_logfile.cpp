@@ -21,6 +21,21 @@
 
 namespace {
 
+// The status of a load together with what it read.
+struct LoadOutcome {
+    bool ok = false;
+    QString reason;
+    journal::Loaded loaded;
+};
+[[maybe_unused]] LoadOutcome loadFile(const QString &path)
+{
+    LoadOutcome o;
+    const files::Status s = journal::loadJournalFile(path, o.loaded);
+    o.ok = s.ok;
+    o.reason = s.reason;
+    return o;
+}
+
 QTemporaryDir *workDir = nullptr;
 
 QString pathOf(const char *name) { return workDir->filePath(QString::fromLatin1(name)); }
@@ -35,8 +50,8 @@ double peakMegabytes()
 QStringList fullJournal()
 {
     QStringList entries;
-    entries.reserve(journal::fileCapacity);
-    for (int n = 1; n <= journal::fileCapacity; ++n)
+    entries.reserve(journal::capacity);
+    for (int n = 1; n <= journal::capacity; ++n)
         entries << (n % 3 ? QStringLiteral("%1) x1=1234,56; x2=-0,0078").arg(n)
                           : QStringLiteral("%1) Нет решений").arg(n));
     return entries;
@@ -96,8 +111,8 @@ void Load(benchmark::State &state)
 {
     journal::saveJournalFile(pathOf("log.txt"), fileBytes());
     for (auto _ : state) {
-        journal::LoadResult read = journal::loadJournalFile(pathOf("log.txt"));
-        if (!read.ok || read.loaded.entries.size() != journal::fileCapacity)
+        LoadOutcome read = loadFile(pathOf("log.txt"));
+        if (!read.ok || read.loaded.entries.size() != journal::capacity)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(read);
     }
@@ -127,7 +142,7 @@ void WindowLoad(benchmark::State &state)
     form.showMessage = [&state](const QString &) { state.SkipWithError("load failed"); };
     for (auto _ : state)
         form.Command8_Click();
-    if (form.List1->entryCount() != journal::fileCapacity)
+    if (form.List1->entryCount() != journal::capacity)
         state.SkipWithError("load gave too few entries");
     finish(state);
 }
@@ -150,7 +165,7 @@ void LoadOneLineOf100MB(benchmark::State &state)
     const double before = peakMegabytes();
     writeOneLineFile(pathOf("huge.txt"), qint64(100) << 20);
     for (auto _ : state) {
-        journal::LoadResult read = journal::loadJournalFile(pathOf("huge.txt"));
+        LoadOutcome read = loadFile(pathOf("huge.txt"));
         if (!read.ok || read.loaded.entries.size() != 1 || read.loaded.report.cut != 1)
             state.SkipWithError("huge load failed");
         benchmark::DoNotOptimize(read);
@@ -208,7 +223,7 @@ int main(int argc, char **argv)
             std::printf("%-12s %8.2f ms, %5.1f times the %s of %.2f ms\n", what, ms[what],
                         ms[what] / ms[floor], floor, ms[floor]);
     };
-    std::printf("\nA journal of %d entries, %lld bytes:\n", journal::fileCapacity,
+    std::printf("\nA journal of %d entries, %lld bytes:\n", journal::capacity,
                 static_cast<long long>(fileBytes().size()));
     ratio("Save", "PlainWrite");
     ratio("WindowSave", "PlainWrite");

@@ -5,6 +5,9 @@
 
 namespace journal {
 
+// The journal holds at most this many entries, in the list and in a file.
+inline constexpr int capacity = 32767;
+
 // "n) body".
 QString entryText(int number, const QString &body);
 

@@ -5,18 +5,14 @@
 #include <QFile>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTime>
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <memory>
-#include <system_error>
 
 namespace journal {
 
@@ -27,8 +23,6 @@ constexpr char cr = '\r';
 constexpr char lf = '\n';
 // "з", the first letter of "записано", in Windows-1251.
 constexpr char mark = '\xE7';
-
-const QString notRegular = QStringLiteral("это не обычный файл, а канал, сокет или устройство");
 
 const QString headerLines = QStringLiteral("        Журнал Tavrel\r\n"
                                            "        -----------------------\r\n");
@@ -65,16 +59,21 @@ const ByteTable &byteTable()
 
 QByteArray toCodePage(const QString &text)
 {
+    const ByteTable &table = byteTable();
     QStringEncoder encoder(codecName);
     QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
+    // The codec writes U+0098 as the byte 0x98, which the code page leaves
+    // undefined and a reader does not take back.
+    const bool allDefined = std::none_of(bytes.cbegin(), bytes.cend(), [&table](char b) {
+        return table.undefined[static_cast<unsigned char>(b)];
+    });
+    if (!encoder.hasError() && allDefined)
         return bytes;
     // Something has no byte in the code page: write it as "?", one for each
     // character (a surrogate pair is one character). The bytes of the rest
     // are those the codec reads back.
-    static const QHash<char16_t, char> byteOf = [] {
+    static const QHash<char16_t, char> byteOf = [&table] {
         QHash<char16_t, char> map;
-        const ByteTable &table = byteTable();
         for (int b = 0; b < 256; ++b)
             if (!table.undefined[b])
                 map.insert(table.character[b], static_cast<char>(b));
@@ -89,43 +88,6 @@ QByteArray toCodePage(const QString &text)
         bytes += byteOf.value(c.unicode(), '?');
     }
     return bytes;
-}
-
-enum class Found { missing, regular, directory, other, unknown };
-
-// What stands at the path, links followed.
-Found whatIsAt(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return errno == ENOENT ? Found::missing : Found::unknown;
-    if (S_ISREG(st.st_mode))
-        return Found::regular;
-    if (S_ISDIR(st.st_mode))
-        return Found::directory;
-    return Found::other;
-}
-
-QString systemReason(std::errc code)
-{
-    return QString::fromLocal8Bit(std::make_error_code(code).message());
-}
-
-// Why a path that is not a regular file is refused; empty when it is one, or
-// when there is nothing there or the system will tell why on opening.
-QString refusal(const QString &path)
-{
-    switch (whatIsAt(path)) {
-    case Found::directory:
-        return systemReason(std::errc::is_a_directory);
-    case Found::other:
-        return notRegular;
-    case Found::missing:
-    case Found::regular:
-    case Found::unknown:
-        break;
-    }
-    return {};
 }
 
 } // namespace
@@ -232,7 +194,7 @@ void JournalReader::keep(QByteArrayView bytes)
     lineStarted_ = true;
     // The header lines are skipped unread, and so is a line once its "з" is
     // found or its entry is too long to keep.
-    if (lineNumber_ < 2 || marked_ || cut_ || result_.entries.size() >= fileCapacity)
+    if (lineNumber_ < 2 || marked_ || cut_ || result_.entries.size() >= capacity)
         return;
     qsizetype length = bytes.size();
     if (const void *m = std::memchr(bytes.data(), mark, length)) {
@@ -257,7 +219,7 @@ void JournalReader::endLine(bool regularEnd)
         LoadReport &report = result_.report;
         if (!lineStarted_) {
             ++report.empty;
-        } else if (result_.entries.size() >= fileCapacity) {
+        } else if (result_.entries.size() >= capacity) {
             ++report.leftOut;
         } else {
             bool cut = cut_;
@@ -299,6 +261,7 @@ Loaded JournalReader::finish()
     } else if (lineStarted_) {
         endLine(false);
     }
+    result_.report.oneLine = lineNumber_ == 1;
     Loaded done = std::move(result_);
     result_ = Loaded();
     lineNumber_ = 0;
@@ -314,61 +277,20 @@ Loaded decodeJournal(QByteArrayView bytes)
 
 // --- The disk side -------------------------------------------------------
 
-SaveResult saveJournalFile(const QString &path, const QByteArray &bytes)
+files::Status saveJournalFile(const QString &path, const QByteArray &bytes)
 {
-    if (const QString why = refusal(path); !why.isEmpty())
-        return {false, why};
     if (!QStringEncoder(codecName).isValid())
-        return {false, QStringLiteral("нет кодировки Windows-1251")};
-    // QSaveFile writes a temporary file beside the target, a link's target
-    // included, and renames it over the target only when all is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return {false, why};
-    }
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {true, {}};
+        return files::Status::failure(QStringLiteral("в системе нет кодировки файла журнала"));
+    return files::writeFile(path, bytes);
 }
 
-LoadResult loadJournalFile(const QString &path)
+files::Status loadJournalFile(const QString &path, Loaded &loaded)
 {
-    LoadResult result;
-    if (const QString why = refusal(path); !why.isEmpty()) {
-        result.reason = why;
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        result.reason = file.errorString();
-        return result;
-    }
-    // Something other than a regular file may have taken the name since it
-    // was looked at.
-    struct stat st {};
-    if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        result.reason = notRegular;
-        return result;
-    }
     JournalReader reader;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = file.read(buffer.data(), buffer.size());
-        if (n < 0) {
-            result.reason = file.errorString();
-            return result;
-        }
-        if (n == 0)
-            break;
-        reader.feed(QByteArrayView(buffer.constData(), n));
-    }
-    result.loaded = reader.finish();
-    result.ok = true;
-    return result;
+    const files::Status read = files::readFile(path, [&reader](QByteArrayView piece) { reader.feed(piece); });
+    if (read)
+        loaded = reader.finish();
+    return read;
 }
 
 } // namespace journal

@@ -8,17 +8,19 @@
 #include <QString>
 #include <QStringList>
 
+#include "files/diskfile.h"
+#include "journal/journal.h"
+
 #include <functional>
 
 namespace journal {
 
 inline constexpr char logFileName[] = "log.txt";
 
-// At most this many entries are loaded, as many as the journal holds.
-inline constexpr int fileCapacity = 32767;
 // An entry read from a file is kept to this many characters; the rest of an
 // absurdly long line is skipped unread, so a load never holds more than about
-// fileCapacity * maxEntryLength characters whatever the file's size.
+// capacity * maxEntryLength characters whatever the file's size. At most
+// capacity entries are loaded, as many as the journal holds.
 inline constexpr int maxEntryLength = 1024;
 
 // Where the date and time of each entry line come from, read in this order
@@ -43,11 +45,13 @@ struct LoadReport {
     qint64 otherLineEnds = 0; // ended by LF or CR alone, or by the end of the file
     qint64 undefinedBytes = 0; // with bytes Windows-1251 does not define, read as U+FFFD
     qint64 cut = 0;           // longer than maxEntryLength: the rest left out
-    qint64 leftOut = 0;       // beyond fileCapacity entries
+    qint64 leftOut = 0;       // beyond capacity entries
+    bool oneLine = false;     // the file holds a single line: no entries at all
 
     bool irregular() const
     {
-        return withoutMark || empty || otherLineEnds || undefinedBytes || cut || leftOut;
+        return withoutMark || empty || otherLineEnds || undefinedBytes || cut || leftOut
+               || oneLine;
     }
     bool operator==(const LoadReport &) const = default;
 };
@@ -82,21 +86,13 @@ private:
 Loaded decodeJournal(QByteArrayView bytes);
 
 // The disk side. Both refuse a path that is, or links to, anything but a
-// regular file, without opening it.
-struct SaveResult {
-    bool ok = false;
-    QString reason; // the system's reason when not ok
-};
+// regular file, checked on the opened file.
+
 // Replaces the file whole or leaves it as it was; a symbolic link to a
 // regular file stays a link and its target gets the new content.
-SaveResult saveJournalFile(const QString &path, const QByteArray &bytes);
+files::Status saveJournalFile(const QString &path, const QByteArray &bytes);
 
-struct LoadResult {
-    bool ok = false;
-    QString reason; // the system's reason when not ok
-    Loaded loaded;
-};
-// Reads and decodes the whole file.
-LoadResult loadJournalFile(const QString &path);
+// Reads and decodes the whole file into `loaded`.
+files::Status loadJournalFile(const QString &path, Loaded &loaded);
 
 } // namespace journal

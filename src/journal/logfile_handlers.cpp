@@ -1,71 +1,154 @@
-// Save and Load of the journal.
+// Save and Load of the journal, and the question before an unsaved journal
+// is left.
 
 #include "journal/logfile.h"
 #include "window/form1.h"
 
+#include <QMessageBox>
+#include <QPushButton>
+
 namespace {
 
-// One line of the message after a load that met odd lines, or nothing.
-QString oddity(qint64 lines, const QString &what)
+const QString logFile = QString::fromLatin1(journal::logFileName);
+
+// The Russian form of a count's noun: 1 строка, 2 строки, 5 строк (and 21
+// строка, 11 строк).
+QString counted(qint64 n, const QString &one, const QString &few, const QString &many)
 {
-    return lines ? QStringLiteral("\n– %1: %2").arg(what, QString::number(lines)) : QString();
+    const qint64 last = n % 10, lastTwo = n % 100;
+    const QString &form = last == 1 && lastTwo != 11                              ? one
+                          : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few
+                                                                                    : many;
+    return QString::number(n) + QChar(u' ') + form;
 }
 
 QString irregularLines(const journal::LoadReport &r)
 {
-    return QStringLiteral("Журнал загружен из файла log.txt, но не все строки файла обычны.")
-           + oddity(r.withoutMark, QStringLiteral("строк без «записано», загруженных целиком"))
-           + oddity(r.empty, QStringLiteral("пустых строк, пропущенных"))
-           + oddity(r.otherLineEnds,
-                    QStringLiteral("строк, оконченных не парой CR LF или концом файла"))
-           + oddity(r.undefinedBytes,
-                    QStringLiteral("строк с байтами, которых нет в Windows-1251 (показаны как «\uFFFD»)"))
-           + oddity(r.cut, QStringLiteral("строк длиннее %1 знаков, обрезанных до %1")
-                               .arg(journal::maxEntryLength))
-           + oddity(r.leftOut, QStringLiteral("строк сверх %1 записей, не загруженных")
-                                   .arg(journal::fileCapacity));
+    QStringList what;
+    if (r.oneLine)
+        what << QStringLiteral("в файле только первая строка заголовка и ни одной записи, "
+                               "поэтому журнал пуст");
+    if (r.withoutMark)
+        what << counted(r.withoutMark, QStringLiteral("строка без слова «записано» загружена целиком"),
+                        QStringLiteral("строки без слова «записано» загружены целиком"),
+                        QStringLiteral("строк без слова «записано» загружены целиком"));
+    if (r.empty)
+        what << counted(r.empty, QStringLiteral("пустая строка пропущена"),
+                        QStringLiteral("пустые строки пропущены"),
+                        QStringLiteral("пустых строк пропущено"));
+    if (r.otherLineEnds)
+        what << counted(r.otherLineEnds,
+                        QStringLiteral("строка окончена не так, как их пишет эта программа"),
+                        QStringLiteral("строки окончены не так, как их пишет эта программа"),
+                        QStringLiteral("строк окончено не так, как их пишет эта программа"))
+                    + QStringLiteral(", но прочитано всё");
+    if (r.undefinedBytes)
+        what << QStringLiteral("в ")
+                    + counted(r.undefinedBytes, QStringLiteral("строке"), QStringLiteral("строках"),
+                              QStringLiteral("строках"))
+                    + QStringLiteral(" есть знаки, которые программа не может прочесть; "
+                                     "на их месте стоит вопросительный знак в ромбе");
+    if (r.cut)
+        what << counted(r.cut,
+                        QStringLiteral("строка длиннее %1 знаков обрезана"),
+                        QStringLiteral("строки длиннее %1 знаков обрезаны"),
+                        QStringLiteral("строк длиннее %1 знаков обрезаны"))
+                    .arg(journal::maxEntryLength);
+    if (r.leftOut)
+        what << counted(r.leftOut, QStringLiteral("строка не загружена"),
+                        QStringLiteral("строки не загружены"),
+                        QStringLiteral("строк не загружено"))
+                    + QStringLiteral(": в журнале помещается не больше %1 записей")
+                          .arg(journal::capacity);
+    return QStringLiteral("Журнал загружен из файла log.txt, но файл не такой, "
+                          "каким его пишет программа:\n– ")
+           + what.join(QStringLiteral(";\n– ")) + QChar(u'.');
+}
+
+Form1::SaveAnswer askInABox(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, parent->windowTitle(),
+                    QStringLiteral("Журнал не сохранён. Сохранить изменения?"), QMessageBox::NoButton,
+                    parent);
+    QPushButton *save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    const QMessageBox::ButtonRole role = box.buttonRole(box.clickedButton());
+    if (role == QMessageBox::AcceptRole)
+        return Form1::SaveAnswer::save;
+    if (role == QMessageBox::DestructiveRole)
+        return Form1::SaveAnswer::discard;
+    return Form1::SaveAnswer::cancel;
 }
 
 } // namespace
 
-void Form1::Command7_Click()
+bool Form1::saveJournal()
 {
     QStringList entries;
     entries.reserve(List1->entryCount());
     for (int i = 0; i < List1->entryCount(); ++i)
         entries.append(List1->entryText(i));
     const QByteArray bytes = journal::encodeJournal(entries, journal::systemClock());
-    const journal::SaveResult saved =
-        journal::saveJournalFile(QString::fromLatin1(journal::logFileName), bytes);
-    if (!saved.ok) {
+    const files::Status saved = journal::saveJournalFile(logFile, bytes);
+    if (!saved) {
         // Nothing was saved, so Save stays enabled.
-        tell(QStringLiteral("Журнал не сохранён: файл log.txt не удалось записать, "
-                                   "прежний файл остался как был.\nПричина: %1")
-                        .arg(saved.reason));
-        return;
+        QString text = QStringLiteral("Журнал не сохранён: файл log.txt не удалось записать");
+        if (saved.earlier == files::Earlier::kept)
+            text += QStringLiteral(", прежний файл остался как был");
+        else if (saved.earlier == files::Earlier::damaged)
+            text += QStringLiteral(", и прежнее содержимое файла вернуть не удалось");
+        tell(text + QStringLiteral(".\nПричина: ") + saved.reason + QChar(u'.'));
+        return false;
     }
+    journalUnsaved = false;
     Command7->setEnabled(false);
     ui::moveFocus(Command8);
+    return true;
 }
+
+bool Form1::journalMayBeLeft()
+{
+    if (!journalUnsaved)
+        return true;
+    switch (askToSave ? askToSave() : askInABox(this)) {
+    case SaveAnswer::save:
+        return saveJournal();
+    case SaveAnswer::discard:
+        return true;
+    case SaveAnswer::cancel:
+        break;
+    }
+    return false;
+}
+
+void Form1::Command7_Click() { (void)saveJournal(); }
 
 void Form1::Command8_Click()
 {
+    if (!journalMayBeLeft())
+        return;
     // The file is read whole before the journal is touched, so a file that
     // cannot be read leaves the journal as it was.
-    journal::LoadResult read = journal::loadJournalFile(QString::fromLatin1(journal::logFileName));
-    if (!read.ok) {
+    journal::Loaded loaded;
+    const files::Status read = journal::loadJournalFile(logFile, loaded);
+    if (!read) {
         tell(QStringLiteral("Журнал не загружен: файл log.txt не удалось прочитать, "
-                                   "журнал остался как был.\nПричина: %1")
-                        .arg(read.reason));
+                            "журнал остался как был.\nПричина: %1.")
+                 .arg(read.reason));
         return;
     }
     List1->removeAll();
-    List1->append(read.loaded.entries);
+    List1->append(loaded.entries);
+    journalUnsaved = false;
     if (List1->entryCount() > 0) {
         Command6->setEnabled(true);
         Command4->setEnabled(true);
     }
     List1->setSelectedIndex(List1->entryCount() - 1);
-    if (read.loaded.report.irregular())
-        tell(irregularLines(read.loaded.report));
+    if (loaded.report.irregular())
+        tell(irregularLines(loaded.report));
 }

@@ -3,16 +3,17 @@
 #include "settings/settingsfile.h"
 #include "window/form1.h"
 
-#include <cstdio>
-
 void Form1::Form_Load()
 {
     settings::Choices choices;
-    QString error;
-    // No dialog at start: the program runs on with the fresh-start values.
-    if (!settings::restore(choices, &error))
-        std::fprintf(stderr, "tavrel: %s: %s\n", qPrintable(settings::fileName()),
-                     qPrintable(error));
+    // The program runs on with the fresh-start values; the user hears of it
+    // once the window is shown.
+    if (const files::Status restored = settings::restore(choices); !restored) {
+        files::warn(QStringLiteral("%1: %2").arg(settings::fileName(), restored.reason));
+        startNotice_ = QStringLiteral("Настройки не прочитаны из файла %1: %2.\n"
+                                      "Программа начинает с настроек по умолчанию.")
+                           .arg(settings::fileName(), restored.reason);
+    }
 
     // Setting Check1 runs Check1_Click while the window is still hidden.
     (void)Check1->setValue(choices.oneRoot);
@@ -23,14 +24,20 @@ void Form1::Form_Load()
 
 void Form1::Command3_Click()
 {
+    if (!journalMayBeLeft())
+        return;
     const settings::Choices choices{Check1->value(), Check2->value(),
                                     static_cast<std::int16_t>(Combo1->currentIndex()),
                                     Check3->value()};
-    QString error;
-    if (!settings::save(choices, &error)) {
-        const QString text = QStringLiteral("Не удалось сохранить настройки в файл %1:\n%2")
-                                 .arg(settings::fileName(), error);
-        tell(text);
+    if (const files::Status saved = settings::save(choices); !saved) {
+        QString text = QStringLiteral("Настройки не сохранены: файл %1 не удалось записать")
+                           .arg(settings::fileName());
+        if (saved.earlier == files::Earlier::kept)
+            text += QStringLiteral(", прежний файл остался как был");
+        else if (saved.earlier == files::Earlier::damaged)
+            text += QStringLiteral(", и прежнее содержимое файла вернуть не удалось");
+        tell(text + QStringLiteral(".\nПричина: ") + saved.reason + QChar(u'.'));
     }
+    ending_ = true;
     endProgram();
 }

@@ -1,7 +1,5 @@
 #include "settings/settingsfile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <optional>
@@ -77,37 +75,28 @@ QByteArray encode(const Choices &choices)
     return bytes;
 }
 
-bool restore(Choices &choices, QString *error)
+files::Status restore(Choices &choices)
 {
     choices = Choices{};
-    QFile file(fileName());
-    // ReadWrite creates a missing file and truncates nothing.
-    if (!file.open(QIODevice::ReadWrite)) {
-        *error = file.errorString();
-        return false;
+    QByteArray bytes;
+    bool missing = false;
+    const files::Status read = files::readFile(
+        fileName(), [&bytes](QByteArrayView piece) { bytes.append(piece); }, fileSize, &missing);
+    if (missing) {
+        // A fresh start leaves the empty file behind; a folder that takes
+        // no new file changes nothing for the user.
+        if (const files::Status created = files::createIfMissing(fileName()); !created)
+            files::warn(QStringLiteral("%1: не удалось создать: %2").arg(fileName(), created.reason));
+        return files::Status{};
     }
-    const QByteArray bytes = file.read(fileSize);
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
-    }
-    choices = decode(bytes);
-    return true;
+    if (read)
+        choices = decode(bytes);
+    return read;
 }
 
-bool save(const Choices &choices, QString *error)
+files::Status save(const Choices &choices)
 {
-    QSaveFile file(fileName());
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = encode(choices);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return files::writeFile(fileName(), encode(choices));
 }
 
 } // namespace settings

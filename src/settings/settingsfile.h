@@ -10,6 +10,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "files/diskfile.h"
+
 #include <cstdint>
 
 namespace settings {
@@ -41,13 +43,13 @@ Choices decode(QByteArrayView bytes);
 // All four records at full length, every unused byte zero.
 QByteArray encode(const Choices &choices);
 
-// Opens the file for reading and writing, creating it empty when it is
-// missing and leaving an existing one unchanged, and reads the choices.
-// On failure gives the fresh-start values and says why in *error.
-[[nodiscard]] bool restore(Choices &choices, QString *error);
+// Reads the choices from the file, opened for reading only, and creates it
+// empty when it is missing; an existing file is not changed. Anything but a
+// readable regular file gives the fresh-start values and the reason.
+files::Status restore(Choices &choices);
 
 // Replaces the file with the four records; a failure leaves the earlier file
-// as it was and says why in *error.
-[[nodiscard]] bool save(const Choices &choices, QString *error);
+// as it was and says why.
+files::Status save(const Choices &choices);
 
 } // namespace settings

@@ -4,10 +4,13 @@
 #include "calc/numbertext.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+
+#include <utility>
 
 namespace {
 
@@ -263,6 +266,19 @@ void Form1::showAtStart()
     setGeometry(QRect(QPoint(ui::px(2976), ui::px(2232)) - clientInWindow, size()));
     Text1->setFocus(Qt::OtherFocusReason);
     show();
+    if (!startNotice_.isEmpty())
+        tell(std::exchange(startNotice_, QString()));
+}
+
+// The close box ends the program without saving the choices, but not an
+// unsaved journal without asking.
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (!ending_ && !journalMayBeLeft()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void Form1::tell(const QString &text)

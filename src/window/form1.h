@@ -61,6 +61,15 @@ public:
     // set, else in a message box over the window.
     void tell(const QString &text);
 
+    // The answer to «Журнал не сохранён. Сохранить изменения?».
+    enum class SaveAnswer { save, discard, cancel };
+    // How the program asks it before the journal is left; empty means a
+    // message box. Tests replace it.
+    std::function<SaveAnswer()> askToSave;
+    // The journal holds entries that are in no file: set by addtojournal
+    // and Delete, cleared by a successful Save or Load and by Clear journal.
+    bool journalUnsaved = false;
+
     // The rounding width: characters kept behind a number's integer part.
     std::int16_t Approx = 0;
 
@@ -156,8 +165,14 @@ public:
     QString cutnumber(double v) const;
     // Appends a numbered entry and selects it; fails when the journal is full.
     [[nodiscard]] bool addtojournal(const QString &body);
+    // Writes the journal to log.txt; tells the user and fails when it could not.
+    [[nodiscard]] bool saveJournal();
+    // Before Exit, the close box, Load and Clear journal: asks whether to
+    // save an unsaved journal; false when the action must not go on.
+    [[nodiscard]] bool journalMayBeLeft();
 
-    static constexpr int journalCapacity = 32767;
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
@@ -172,4 +187,6 @@ private:
     [[nodiscard]] bool recordSolve();
 
     Form2 *form2_ = nullptr;
+    bool ending_ = false;  // Exit has run: the windows close without asking
+    QString startNotice_;  // told once the window is shown
 };

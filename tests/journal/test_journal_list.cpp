@@ -131,14 +131,14 @@ TEST_F(JournalList, NotRecordedOnlyWhileTheBoxIsTicked)
 TEST_F(JournalList, AFullJournalRefusesTheNextRecord)
 {
     start();
-    for (int i = 0; i < Form1::journalCapacity; ++i)
+    for (int i = 0; i < journal::capacity; ++i)
         ASSERT_TRUE(form->addtojournal(QStringLiteral("x=1")));
-    EXPECT_EQ(form->List1->entryText(Form1::journalCapacity - 1), QStringLiteral("32767) x=1"));
+    EXPECT_EQ(form->List1->entryText(journal::capacity - 1), QStringLiteral("32767) x=1"));
     form->Command7->setEnabled(false);
     form->Command6->setEnabled(false);
 
     solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
-    EXPECT_EQ(form->List1->entryCount(), Form1::journalCapacity);
+    EXPECT_EQ(form->List1->entryCount(), journal::capacity);
     EXPECT_FALSE(form->Command7->isEnabled());
     EXPECT_FALSE(form->Command6->isEnabled());
     EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1")); // written before recording
@@ -148,7 +148,7 @@ TEST_F(JournalList, AFullJournalRefusesTheNextRecord)
     type(form->Text4, QStringLiteral("5"));
     type(form->Text5, QStringLiteral("6"));
     click(form->Command5);
-    EXPECT_EQ(form->List1->entryCount(), Form1::journalCapacity);
+    EXPECT_EQ(form->List1->entryCount(), journal::capacity);
     EXPECT_EQ(form->Text2->text(), QStringLiteral("-11")); // fields written before recording
     EXPECT_FALSE(form->Command7->isEnabled());
     EXPECT_EQ(focused(), form->Text4);

@@ -39,6 +39,21 @@ void PrintTo(const LoadReport &r, std::ostream *os)
 
 namespace {
 
+// The status of a load together with what it read.
+struct LoadOutcome {
+    bool ok = false;
+    QString reason;
+    journal::Loaded loaded;
+};
+[[maybe_unused]] LoadOutcome loadFile(const QString &path)
+{
+    LoadOutcome o;
+    const files::Status s = journal::loadJournalFile(path, o.loaded);
+    o.ok = s.ok;
+    o.reason = s.reason;
+    return o;
+}
+
 QByteArray hex(const char *digits) { return QByteArray::fromHex(digits); }
 
 // The two header lines in Windows-1251, written out byte by byte.
@@ -169,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"zero bytes", {}, {}, {}},
         ReadCase{"header alone", header, {}, {}},
-        ReadCase{"one line", "        Журнал Tavrel\r\n", {}, {}},
-        ReadCase{"one line without its end", "x", {}, {.otherLineEnds = 1}},
+        ReadCase{"one line", "        Журнал Tavrel\r\n", {}, {.oneLine = true}},
+        ReadCase{"one line without its end", "x", {}, {.otherLineEnds = 1, .oneLine = true}},
         ReadCase{"as other writers write it, with the separator space",
                  header + line("1) x1=2; x2=1") + line("3) " + hex("cde5f2 20 f0e5f8e5ede8e9"))
                      + line("4) x=1"),
@@ -235,11 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LogFileReadLimit, LoadsTheFirst32767EntriesAndCountsTheRest)
 {
     QByteArray bytes = header;
-    for (int n = 1; n <= journal::fileCapacity + 2; ++n)
+    for (int n = 1; n <= journal::capacity + 2; ++n)
         bytes += line(QByteArray::number(n) + ") x=" + QByteArray::number(n));
     bytes += "\r\n";
     const journal::Loaded loaded = journal::decodeJournal(bytes);
-    ASSERT_EQ(loaded.entries.size(), journal::fileCapacity);
+    ASSERT_EQ(loaded.entries.size(), journal::capacity);
     EXPECT_EQ(loaded.entries.first(), QStringLiteral("1) x=1"));
     EXPECT_EQ(loaded.entries.last(), QStringLiteral("32767) x=32767"));
     EXPECT_EQ(loaded.report, (LoadReport{.empty = 1, .leftOut = 2}));
@@ -294,7 +309,7 @@ protected:
 TEST_F(LogFileDisk, SaveReplacesTheWholeFile)
 {
     write(path("log.txt"), QByteArray(5000, 'e'));
-    const journal::SaveResult saved = journal::saveJournalFile(path("log.txt"), bytes);
+    const files::Status saved = journal::saveJournalFile(path("log.txt"), bytes);
     EXPECT_TRUE(saved.ok) << saved.reason.toStdString();
     EXPECT_EQ(contents(path("log.txt")), bytes);
     EXPECT_EQ(names(), QStringList{QStringLiteral("log.txt")});
@@ -303,7 +318,7 @@ TEST_F(LogFileDisk, SaveReplacesTheWholeFile)
 TEST_F(LogFileDisk, SaveCreatesAMissingFileAndLoadReadsItBack)
 {
     ASSERT_TRUE(journal::saveJournalFile(path("log.txt"), bytes).ok);
-    const journal::LoadResult read = journal::loadJournalFile(path("log.txt"));
+    const LoadOutcome read = loadFile(path("log.txt"));
     ASSERT_TRUE(read.ok) << read.reason.toStdString();
     EXPECT_EQ(read.loaded.entries, QStringList{QStringLiteral("1) x=1")});
 }
@@ -311,7 +326,7 @@ TEST_F(LogFileDisk, SaveCreatesAMissingFileAndLoadReadsItBack)
 TEST_F(LogFileDisk, SaveIntoADirectoryNamedLikeTheFileFailsAndLeavesIt)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("log.txt/inner")));
-    const journal::SaveResult saved = journal::saveJournalFile(path("log.txt"), bytes);
+    const files::Status saved = journal::saveJournalFile(path("log.txt"), bytes);
     EXPECT_FALSE(saved.ok);
     EXPECT_FALSE(saved.reason.isEmpty());
     EXPECT_TRUE(QFileInfo(path("log.txt/inner")).isDir());
@@ -321,7 +336,7 @@ TEST_F(LogFileDisk, SaveIntoADirectoryNamedLikeTheFileFailsAndLeavesIt)
 TEST_F(LogFileDisk, SaveWhereTheFolderIsAFileFailsAndLeavesThatFile)
 {
     write(path("plain"), "earlier");
-    const journal::SaveResult saved = journal::saveJournalFile(path("plain/log.txt"), bytes);
+    const files::Status saved = journal::saveJournalFile(path("plain/log.txt"), bytes);
     EXPECT_FALSE(saved.ok);
     EXPECT_FALSE(saved.reason.isEmpty());
     EXPECT_EQ(contents(path("plain")), QByteArray("earlier"));
@@ -332,11 +347,11 @@ TEST_F(LogFileDisk, SaveWritesThroughALinkToARegularFileAndKeepsTheLink)
 {
     write(path("target.txt"), "earlier");
     ASSERT_TRUE(QFile::link(QStringLiteral("target.txt"), path("log.txt")));
-    const journal::SaveResult saved = journal::saveJournalFile(path("log.txt"), bytes);
+    const files::Status saved = journal::saveJournalFile(path("log.txt"), bytes);
     EXPECT_TRUE(saved.ok) << saved.reason.toStdString();
     EXPECT_TRUE(QFileInfo(path("log.txt")).isSymLink());
     EXPECT_EQ(contents(path("target.txt")), bytes);
-    const journal::LoadResult read = journal::loadJournalFile(path("log.txt"));
+    const LoadOutcome read = loadFile(path("log.txt"));
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.loaded.entries, QStringList{QStringLiteral("1) x=1")});
 }
@@ -348,10 +363,10 @@ TEST_F(LogFileDisk, AFifoOrALinkToOneIsRefusedUnopened)
     ASSERT_TRUE(QFile::link(QStringLiteral("pipe"), path("log.txt")));
     makeFifo(path("fifo.txt"));
     for (const QString &name : {QStringLiteral("log.txt"), QStringLiteral("fifo.txt")}) {
-        const journal::SaveResult saved = journal::saveJournalFile(path(name), bytes);
+        const files::Status saved = journal::saveJournalFile(path(name), bytes);
         EXPECT_FALSE(saved.ok) << name.toStdString();
         EXPECT_FALSE(saved.reason.isEmpty());
-        const journal::LoadResult read = journal::loadJournalFile(path(name));
+        const LoadOutcome read = loadFile(path(name));
         EXPECT_FALSE(read.ok) << name.toStdString();
         EXPECT_FALSE(read.reason.isEmpty());
     }
@@ -363,11 +378,11 @@ TEST_F(LogFileDisk, AFifoOrALinkToOneIsRefusedUnopened)
 
 TEST_F(LogFileDisk, LoadOfAMissingFileOrADirectoryFailsWithTheReason)
 {
-    const journal::LoadResult missing = journal::loadJournalFile(path("log.txt"));
+    const LoadOutcome missing = loadFile(path("log.txt"));
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.reason.isEmpty());
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("log.txt")));
-    const journal::LoadResult directory = journal::loadJournalFile(path("log.txt"));
+    const LoadOutcome directory = loadFile(path("log.txt"));
     EXPECT_FALSE(directory.ok);
     EXPECT_FALSE(directory.reason.isEmpty());
 }
@@ -379,7 +394,7 @@ TEST_F(LogFileDisk, LoadReadsFilesLargerThanItsReadingPiece)
     for (int n = 1; n <= 700; ++n)
         big += line(QByteArray::number(n) + ") " + wide);
     write(path("log.txt"), big);
-    const journal::LoadResult read = journal::loadJournalFile(path("log.txt"));
+    const LoadOutcome read = loadFile(path("log.txt"));
     ASSERT_TRUE(read.ok);
     ASSERT_EQ(read.loaded.entries.size(), 700);
     EXPECT_EQ(read.loaded.entries.at(699), QStringLiteral("700) ") + QString(journal::maxEntryLength - 5, u'w'));

@@ -16,6 +16,21 @@
 
 namespace {
 
+// The status of a load together with what it read.
+struct LoadOutcome {
+    bool ok = false;
+    QString reason;
+    journal::Loaded loaded;
+};
+[[maybe_unused]] LoadOutcome loadFile(const QString &path)
+{
+    LoadOutcome o;
+    const files::Status s = journal::loadJournalFile(path, o.loaded);
+    o.ok = s.ok;
+    o.reason = s.reason;
+    return o;
+}
+
 constexpr char childDirVariable[] = "TAVREL_LOGFILE_FAULT_DIR";
 
 const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
@@ -86,7 +101,7 @@ TEST(LogFileFullDisk, DISABLED_ChildSide)
     const QByteArray earlier = journalOf(300); // about 16 KB of the 64 KB
     ASSERT_TRUE(journal::saveJournalFile(log, earlier).ok);
 
-    const journal::SaveResult saved = journal::saveJournalFile(log, journalOf(2000));
+    const files::Status saved = journal::saveJournalFile(log, journalOf(2000));
     EXPECT_FALSE(saved.ok);
     EXPECT_FALSE(saved.reason.isEmpty());
     EXPECT_EQ(contents(log), earlier);
@@ -123,15 +138,15 @@ TEST(LogFileNoPermission, DISABLED_ChildSide)
     const QString locked = QDir(dir).filePath(QStringLiteral("locked/log.txt"));
     const QString unreadable = QDir(dir).filePath(QStringLiteral("unreadable/log.txt"));
 
-    const journal::SaveResult saved = journal::saveJournalFile(locked, journalOf(5));
+    const files::Status saved = journal::saveJournalFile(locked, journalOf(5));
     EXPECT_FALSE(saved.ok);
     EXPECT_FALSE(saved.reason.isEmpty());
     EXPECT_EQ(contents(locked), journalOf(1));
-    const journal::LoadResult read = journal::loadJournalFile(locked);
+    const LoadOutcome read = loadFile(locked);
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.loaded.entries.size(), 1);
 
-    const journal::LoadResult refused = journal::loadJournalFile(unreadable);
+    const LoadOutcome refused = loadFile(unreadable);
     EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(refused.reason.isEmpty());
     EXPECT_FALSE(journal::saveJournalFile(unreadable, journalOf(5)).ok);

@@ -295,30 +295,34 @@ TEST_F(LogFileWindow, LoadOfOddLinesTellsOnceWhatItMet)
     ASSERT_EQ(messages.size(), 1);
     const QString &told = messages.first();
     EXPECT_TRUE(told.startsWith(QStringLiteral("Журнал загружен"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("строк без «записано», загруженных целиком: 2")))
+    EXPECT_TRUE(told.contains(QStringLiteral("2 строки без слова «записано» загружены целиком")))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("пустых строк, пропущенных: 1"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("Windows-1251 (показаны как «\uFFFD»): 1"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("CR LF или концом файла: 1"))) << told.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral("обрезанных"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("1 пустая строка пропущена"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("в 1 строке есть знаки, которые программа не может прочесть")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("1 строка окончена не так"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("обрез"))) << told.toStdString();
+    // Words a user need not know.
+    for (const char *word : {"CR", "LF", "Windows-1251", "\uFFFD"})
+        EXPECT_FALSE(told.contains(QString::fromUtf8(word))) << word << " in " << told.toStdString();
 }
 
 TEST_F(LogFileWindow, LoadOfMoreThanTheJournalHoldsTellsHowManyWereLeftOut)
 {
     startTelling();
     QStringList many;
-    for (int n = 1; n <= journal::fileCapacity + 1; ++n)
+    for (int n = 1; n <= journal::capacity + 1; ++n)
         many << QStringLiteral("%1) x=%1").arg(n);
     writeLog(journal::encodeJournal(many, fixedClock));
     click(form->Command8);
-    ASSERT_EQ(form->List1->entryCount(), journal::fileCapacity);
+    ASSERT_EQ(form->List1->entryCount(), journal::capacity);
     EXPECT_EQ(form->Label7->text(), QStringLiteral("x=32767"));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("строк сверх 32767 записей, не загруженных: 1")))
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("1 строка не загружена: в журнале помещается не больше 32767 записей")))
         << messages.first().toStdString();
     // The journal is full: a solve records nothing.
     solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
-    EXPECT_EQ(form->List1->entryCount(), journal::fileCapacity);
+    EXPECT_EQ(form->List1->entryCount(), journal::capacity);
 }
 
 // --- A user's day ----------------------------------------------------------------------
@@ -348,4 +352,60 @@ TEST_F(LogFileWindow, SolveSaveQuitStartAgainLoad)
     click(form->Command7);
     EXPECT_EQ(entryParts(logBytes()), entryParts(firstSave));
     EXPECT_EQ(messages, QStringList());
+}
+
+// --- What a load tells, in Russian ------------------------------------------------
+
+struct PluralCase {
+    int emptyLines;
+    const char *told;
+};
+
+class LogFilePlurals : public LogFileWindow, public ::testing::WithParamInterface<PluralCase> {};
+
+TEST_P(LogFilePlurals, CountsTakeTheirRussianForm)
+{
+    startTelling();
+    QByteArray bytes = journal::encodeJournal({QStringLiteral("1) x=1")}, fixedClock);
+    for (int i = 0; i < GetParam().emptyLines; ++i)
+        bytes += "\r\n";
+    writeLog(bytes);
+    click(form->Command8);
+    EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("1) x=1")});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QString::fromUtf8(GetParam().told))) << messages.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, LogFilePlurals,
+    ::testing::Values(PluralCase{1, "\n– 1 пустая строка пропущена."}, PluralCase{2, "– 2 пустые строки пропущены"},
+                      PluralCase{4, "– 4 пустые строки пропущены"}, PluralCase{5, "– 5 пустых строк пропущено"},
+                      PluralCase{11, "– 11 пустых строк пропущено"}, PluralCase{12, "– 12 пустых строк пропущено"},
+                      PluralCase{21, "– 21 пустая строка пропущена"}, PluralCase{22, "– 22 пустые строки пропущены"},
+                      PluralCase{111, "– 111 пустых строк пропущено"}),
+    [](const ::testing::TestParamInfo<PluralCase> &info) { return std::to_string(info.param.emptyLines) + "_lines"; });
+
+TEST_F(LogFileWindow, AFileOfOneLineLoadsAnEmptyJournalAndSaysSo)
+{
+    startTelling();
+    solveTwo();
+    writeLog("        Журнал Tavrel\r\n");
+    click(form->Command8);
+    EXPECT_EQ(journalEntries(), QStringList());
+    EXPECT_EQ(form->List1->selectedIndex(), -1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("только первая строка заголовка")))
+        << messages.first().toStdString();
+}
+
+TEST_F(LogFileWindow, ANewFileThatCannotBeWrittenIsNoEarlierFile)
+{
+    startTelling();
+    solveTwo();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("log.txt")));
+    click(form->Command7);
+    ASSERT_EQ(messages.size(), 1);
+    // A folder in its place is something, but no earlier journal.
+    EXPECT_EQ(messages.first(), QStringLiteral("Журнал не сохранён: файл log.txt не удалось записать.\n"
+                                               "Причина: это папка, а не файл."));
 }

@@ -227,13 +227,17 @@ TEST_F(Settings, GreyedValuesCountAsNotTicked)
     EXPECT_FALSE(form->Text5->isEnabled());
 }
 
-TEST_F(Settings, UnreadableFileStartsFreshWithALineOnStderr)
+TEST_F(Settings, UnreadableFileStartsFreshWithALineOnStderrAndOneMessageOnceShown)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tavrel.ini")));
     bool messageShown = false;
     form = std::make_unique<Form1>();
     form->endProgram = [this] { programEnded = true; };
-    form->showMessage = [&](const QString &) { messageShown = true; };
+    form->showMessage = [&](const QString &) {
+        EXPECT_TRUE(form->isVisible()) << "told before the window is shown";
+        EXPECT_FALSE(messageShown) << "told twice";
+        messageShown = true;
+    };
     ::testing::internal::CaptureStderr();
     form->Form_Load();
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -244,6 +248,7 @@ TEST_F(Settings, UnreadableFileStartsFreshWithALineOnStderr)
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     start();
     EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(messageShown);
 }
 
 // --- Save on Exit --------------------------------------------------------------
@@ -338,6 +343,7 @@ TEST_F(Settings, FailedSaveShowsTheReasonThenEnds)
         endedBeforeMessage = programEnded;
     };
     start();
+    messages.clear(); // what the start told of the restore
     click(form->Check2);
     click(form->Command3);
 

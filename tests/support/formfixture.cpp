@@ -21,6 +21,10 @@ void FormTest::create()
 {
     form = std::make_unique<Form1>();
     form->endProgram = [this] { programEnded = true; };
+    form->askToSave = [this] {
+        ++saveQuestions;
+        return saveAnswer;
+    };
     form->Form_Load();
 }
 

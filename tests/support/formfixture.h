@@ -60,4 +60,8 @@ protected:
     QString previousDir;
     std::unique_ptr<Form1> form;
     bool programEnded = false;
+    // The question about an unsaved journal: how often it was asked, and
+    // the answer given.
+    int saveQuestions = 0;
+    Form1::SaveAnswer saveAnswer = Form1::SaveAnswer::discard;
 };
