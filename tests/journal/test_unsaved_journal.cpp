@@ -1,0 +1,286 @@
+// The question before an unsaved journal is left: Exit (button and menu),
+// the close box, Load and Clear journal, each with the journal unsaved or
+// saved, and each answer.
+
+#include "journal/logfile.h"
+#include "settings/settingsfile.h"
+#include "support/formfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Action { exitButton, exitMenu, closeBox, load, clearJournal };
+// What the user answers; saveFails answers Сохранить while log.txt cannot
+// be written.
+enum class Answer { save, discard, cancel, saveFails };
+
+const char *nameOf(Action a)
+{
+    switch (a) {
+    case Action::exitButton: return "ExitButton";
+    case Action::exitMenu: return "ExitMenu";
+    case Action::closeBox: return "CloseBox";
+    case Action::load: return "Load";
+    case Action::clearJournal: return "ClearJournal";
+    }
+    return "?";
+}
+
+const char *nameOf(Answer a)
+{
+    switch (a) {
+    case Answer::save: return "Save";
+    case Answer::discard: return "DontSave";
+    case Answer::cancel: return "Cancel";
+    case Answer::saveFails: return "SaveThatFails";
+    }
+    return "?";
+}
+
+struct QuestionCase {
+    Action action;
+    bool unsaved;
+    Answer answer;
+};
+
+std::string rowName(const QuestionCase &c)
+{
+    return std::string(nameOf(c.action)) + (c.unsaved ? "_Unsaved_" : "_Saved_") + nameOf(c.answer);
+}
+
+void PrintTo(const QuestionCase &c, std::ostream *os) { *os << rowName(c); }
+
+const journal::LineClock fixedClock{[] { return QStringLiteral("22.12.2026"); },
+                                    [] { return QStringLiteral("06:30:00"); }};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class UnsavedJournal : public FormTest, public ::testing::WithParamInterface<QuestionCase> {
+protected:
+    void act(Action a)
+    {
+        switch (a) {
+        case Action::exitButton: click(form->Command3); break;
+        case Action::exitMenu: form->mnuExit->trigger(); break;
+        case Action::closeBox: closed = form->close(); break;
+        case Action::load: click(form->Command8); break;
+        case Action::clearJournal: click(form->Command4); break;
+        }
+    }
+    bool closed = false;
+};
+
+TEST_P(UnsavedJournal, AsksOnlyWhenUnsavedAndGoesOnOnlyAsAnswered)
+{
+    const QuestionCase row = GetParam();
+    QStringList messages;
+    create();
+    form->showMessage = [&messages](const QString &text) { messages << text; };
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    solveAgain(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"));
+    if (!row.unsaved) {
+        click(form->Command7);
+        ASSERT_FALSE(form->journalUnsaved);
+    }
+    ASSERT_EQ(form->journalUnsaved, row.unsaved);
+    const QStringList journalBefore = journalEntries();
+    const JournalButtons buttonsBefore = journalButtons();
+    click(form->Check2); // a choice that only Exit saves
+
+    // What Load would read, unlike the journal; or a log.txt that cannot be
+    // written.
+    const QString log = pathOf(QStringLiteral("log.txt"));
+    const QByteArray other = journal::encodeJournal({QStringLiteral("9) x=9")}, fixedClock);
+    if (row.answer == Answer::saveFails) {
+        QFile::remove(log);
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("log.txt")));
+    } else {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(other), other.size());
+    }
+    saveAnswer = row.answer == Answer::save || row.answer == Answer::saveFails ? Form1::SaveAnswer::save
+                 : row.answer == Answer::discard                              ? Form1::SaveAnswer::discard
+                                                                              : Form1::SaveAnswer::cancel;
+    messages.clear();
+
+    act(row.action);
+
+    const bool goesOn = !row.unsaved || row.answer == Answer::save || row.answer == Answer::discard;
+    EXPECT_EQ(saveQuestions, row.unsaved ? 1 : 0);
+    if (row.unsaved && row.answer == Answer::save && row.action != Action::load) {
+        // Сохранить wrote the journal before the action went on.
+        EXPECT_EQ(journal::decodeJournal(readAll(log)).entries, journalBefore);
+    }
+    // Without a question, Load goes on and finds a folder in place of log.txt.
+    const bool loadFails = goesOn && row.action == Action::load && row.answer == Answer::saveFails;
+    if (row.unsaved && row.answer == Answer::saveFails) {
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не сохранён"))) << messages.first().toStdString();
+    } else if (loadFails) {
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не загружен"))) << messages.first().toStdString();
+    } else {
+        EXPECT_EQ(messages, QStringList());
+    }
+
+    const bool exits = row.action == Action::exitButton || row.action == Action::exitMenu;
+    const qint64 settingsSize = QFileInfo(pathOf(settings::fileName())).size();
+    EXPECT_EQ(programEnded, exits && goesOn);
+    // Exit saves the choices; the close box does not, and nothing that did
+    // not go on does.
+    EXPECT_EQ(settingsSize, exits && goesOn ? settings::fileSize : 0);
+    if (row.action == Action::closeBox) {
+        EXPECT_EQ(closed, goesOn);
+        EXPECT_EQ(form->isVisible(), !goesOn);
+    } else {
+        EXPECT_TRUE(form->isVisible());
+    }
+
+    if (!goesOn) {
+        EXPECT_EQ(journalEntries(), journalBefore);
+        EXPECT_EQ(journalButtons(), buttonsBefore);
+        EXPECT_TRUE(form->journalUnsaved);
+        return;
+    }
+    switch (row.action) {
+    case Action::load:
+        if (loadFails || (row.unsaved && row.answer == Answer::save))
+            EXPECT_EQ(journalEntries(), journalBefore); // saved, then read back
+        else
+            EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("9) x=9")});
+        EXPECT_FALSE(form->journalUnsaved);
+        break;
+    case Action::clearJournal:
+        EXPECT_EQ(journalEntries(), QStringList());
+        EXPECT_EQ(journalButtons(), (JournalButtons{false, false, false}));
+        EXPECT_FALSE(form->journalUnsaved);
+        break;
+    default:
+        EXPECT_EQ(journalEntries(), journalBefore);
+        break;
+    }
+}
+
+namespace {
+
+std::vector<QuestionCase> everyRow()
+{
+    std::vector<QuestionCase> rows;
+    for (Action a : {Action::exitButton, Action::exitMenu, Action::closeBox, Action::load, Action::clearJournal})
+        for (bool unsaved : {true, false})
+            for (Answer answer : {Answer::save, Answer::discard, Answer::cancel, Answer::saveFails})
+                rows.push_back({a, unsaved, answer});
+    return rows;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Actions, UnsavedJournal, ::testing::ValuesIn(everyRow()),
+                         [](const ::testing::TestParamInfo<QuestionCase> &info) { return rowName(info.param); });
+
+// --- What sets and clears the mark ------------------------------------------------
+
+TEST_F(FormTest, AddingAndDeletingMarkTheJournalUnsavedSaveLoadAndClearDoNot)
+{
+    start();
+    EXPECT_FALSE(form->journalUnsaved);
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    EXPECT_TRUE(form->journalUnsaved);
+    click(form->Command7);
+    EXPECT_FALSE(form->journalUnsaved);
+    form->List1->setSelectedIndex(0);
+    click(form->Command6);
+    EXPECT_TRUE(form->journalUnsaved);
+    click(form->Command8);
+    EXPECT_EQ(saveQuestions, 1);
+    EXPECT_FALSE(form->journalUnsaved);
+    // A coefficients entry marks it too.
+    click(form->Check2);
+    type(form->Text4, QStringLiteral("2"));
+    type(form->Text5, QStringLiteral("3"));
+    click(form->Command5);
+    EXPECT_TRUE(form->journalUnsaved);
+    click(form->Command4);
+    EXPECT_EQ(saveQuestions, 2);
+    EXPECT_FALSE(form->journalUnsaved);
+    // Nothing unsaved: no question.
+    click(form->Command8);
+    click(form->Command3);
+    EXPECT_EQ(saveQuestions, 2);
+    EXPECT_TRUE(programEnded);
+}
+
+// A load that fails leaves the journal, and so its mark, as it was.
+TEST_F(FormTest, AFailedLoadKeepsTheJournalUnsaved)
+{
+    create();
+    form->showMessage = [](const QString &) {};
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("log.txt")));
+    click(form->Command8);
+    EXPECT_EQ(saveQuestions, 1);
+    EXPECT_TRUE(form->journalUnsaved);
+    EXPECT_EQ(journalEntries().size(), 1);
+}
+
+// The program's own question: its text, its three buttons, Сохранить the
+// default and Escape for Отмена.
+TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    form->askToSave = nullptr;
+    QString text;
+    QStringList captions;
+    QString defaultCaption;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = true;
+        text = box->text();
+        for (QAbstractButton *b : box->buttons())
+            captions << b->text();
+        if (box->defaultButton())
+            defaultCaption = box->defaultButton()->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    click(form->Command4);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(text, QStringLiteral("Журнал не сохранён. Сохранить изменения?"));
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Не сохранять"), QStringLiteral("Отмена"),
+                                     QStringLiteral("Сохранить")}));
+    EXPECT_EQ(defaultCaption, QStringLiteral("Сохранить"));
+    // Escape cancelled: the journal is still there.
+    EXPECT_EQ(journalEntries().size(), 1);
+    EXPECT_TRUE(form->journalUnsaved);
+
+    // Enter takes the default: the journal is saved, then cleared.
+    QTimer::singleShot(0, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    click(form->Command4);
+    EXPECT_EQ(journalEntries(), QStringList());
+    EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("log.txt"))).size() > 0);
+}
