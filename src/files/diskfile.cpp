@@ -268,7 +268,11 @@ Status writeFile(const QString &path, QByteArrayView bytes)
             // Only a regular file is an earlier file; a folder or a pipe in
             // its place is not.
             struct stat st {};
-            const bool regular = ::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode);
+            const bool there = ::lstat(target.constData(), &st) == 0;
+            // A pipe with no reader or a socket cannot be opened for writing.
+            if (there && (error == ENXIO || error == ENODEV))
+                return Status::failure(notRegularReason(st.st_mode));
+            const bool regular = there && S_ISREG(st.st_mode);
             return Status::failure(reasonFor(error), regular ? Earlier::kept : Earlier::none);
         }
     } else {

@@ -4,12 +4,11 @@
 // itself as the child; the child's half of each test is disabled in ordinary
 // runs and finds its directory in an environment variable.
 
+#include "journal/childprocess.h"
 #include "journal/logfile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,7 +30,6 @@ struct LoadOutcome {
     return o;
 }
 
-constexpr char childDirVariable[] = "TAVREL_LOGFILE_FAULT_DIR";
 
 const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
                                     [] { return QStringLiteral("10:20:30"); }};
@@ -53,39 +51,6 @@ QByteArray contents(const QString &file)
 QStringList namesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-}
-
-QString childDir() { return qEnvironmentVariable(childDirVariable); }
-
-struct ChildRun {
-    bool ran = false;    // the child test started
-    bool passed = false; // and passed
-    QString output;
-};
-
-// Runs one disabled test of this program as a child under the given command.
-ChildRun runChild(const QString &program, QStringList arguments, const QString &test, const QString &dir)
-{
-    arguments << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_also_run_disabled_tests")
-              << QStringLiteral("--gtest_filter=") + test;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(childDirVariable), dir);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(program, arguments);
-    ChildRun run;
-    if (!child.waitForStarted() || !child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        run.output = QStringLiteral("did not run or did not end: ") + child.errorString();
-        return run;
-    }
-    run.output = QString::fromLocal8Bit(child.readAll());
-    run.ran = run.output.contains(QStringLiteral("[ RUN      ] ") + test);
-    run.passed = run.ran && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-                 && run.output.contains(QStringLiteral("[  PASSED  ] 1 test"));
-    return run;
 }
 
 } // namespace
