@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +26,16 @@
 namespace {
 
 enum class Which { journal, settings };
-enum class Fault { fullDisk, fifoAtStart, fifoSwappedIn, linkLoop, danglingLink, readOnlyFile, folderTakesNoNewFile };
+enum class Fault {
+    fullDisk,
+    fifoAtStart,
+    fifoSwappedIn,
+    linkLoop,
+    danglingLink,
+    readOnlyFile,
+    folderTakesNoNewFile,
+    folderTakesNoNewFileOnAFullDisk,
+};
 
 struct FaultCase {
     const char *name;
@@ -101,6 +111,7 @@ QString reasonOf(Fault f)
     case Fault::linkLoop: return QStringLiteral("символические ссылки замкнуты в петлю");
     case Fault::danglingLink: return QStringLiteral("это символическая ссылка на файл, которого нет");
     case Fault::readOnlyFile: return QStringLiteral("нет прав доступа");
+    case Fault::folderTakesNoNewFileOnAFullDisk: return QStringLiteral("на диске нет свободного места");
     case Fault::folderTakesNoNewFile: break;
     }
     return {};
@@ -109,7 +120,8 @@ QString reasonOf(Fault f)
 // Whether a regular earlier file stands there when the save is tried.
 bool earlierFileThere(Fault f)
 {
-    return f == Fault::fullDisk || f == Fault::readOnlyFile || f == Fault::folderTakesNoNewFile;
+    return f == Fault::fullDisk || f == Fault::readOnlyFile || f == Fault::folderTakesNoNewFile
+           || f == Fault::folderTakesNoNewFileOnAFullDisk;
 }
 
 const FaultCase rows[] = {
@@ -122,6 +134,11 @@ const FaultCase rows[] = {
     {"Journal_DanglingLink", Which::journal, Fault::danglingLink},
     {"Journal_ReadOnlyFile", Which::journal, Fault::readOnlyFile},
     {"Journal_FolderTakesNoNewFile", Which::journal, Fault::folderTakesNoNewFile},
+    // Written in place: the full size is reserved before any old byte
+    // changes, so a journal longer than the earlier one fails whole, and the
+    // settings, which need no new room, are saved.
+    {"Journal_FolderTakesNoNewFileOnAFullDisk", Which::journal, Fault::folderTakesNoNewFileOnAFullDisk, 1800},
+    {"Settings_FolderTakesNoNewFileOnAFullDisk", Which::settings, Fault::folderTakesNoNewFileOnAFullDisk},
     {"Settings_FullDisk", Which::settings, Fault::fullDisk},
     {"Settings_FifoAtStart", Which::settings, Fault::fifoAtStart},
     {"Settings_FifoSwappedIn", Which::settings, Fault::fifoSwappedIn},
@@ -165,6 +182,10 @@ protected:
         switch (row.fault) {
         case Fault::fullDisk:
         case Fault::readOnlyFile: EXPECT_EQ(contents(name), earlier); break;
+        case Fault::folderTakesNoNewFileOnAFullDisk:
+            if (row.file == Which::journal)
+                EXPECT_EQ(contents(name), earlier);
+            break;
         case Fault::fifoAtStart:
         case Fault::fifoSwappedIn: EXPECT_TRUE(isFifo(name)); break;
         case Fault::linkLoop: EXPECT_EQ(rawLink(name), name); break;
@@ -199,7 +220,24 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
     case Fault::danglingLink: ASSERT_EQ(::symlink("nowhere.txt", file.constData()), 0); break;
     case Fault::readOnlyFile:
     case Fault::folderTakesNoNewFile: ASSERT_EQ(contents(name), earlier) << "prepared by the parent"; break;
+    case Fault::folderTakesNoNewFileOnAFullDisk: {
+        // Root in a mount namespace of its own prepares the tmpfs, then
+        // becomes an unprivileged user for the window.
+        constexpr uid_t nobody = 65534;
+        ASSERT_TRUE(writeAll(name, earlier));
+        ASSERT_EQ(::chown(file.constData(), nobody, nobody), 0);
+        fillDisk();
+        ASSERT_EQ(::chmod(".", 0555), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody, nobody), 0);
+        ASSERT_EQ(::setgroups(0, nullptr), 0);
+        ASSERT_EQ(::setresgid(nobody, nobody, nobody), 0);
+        ASSERT_EQ(::setresuid(nobody, nobody, nobody), 0);
+        break;
     }
+    }
+    // The folder's last word: no new file here.
+    if (row.fault == Fault::folderTakesNoNewFile || row.fault == Fault::folderTakesNoNewFileOnAFullDisk)
+        ASSERT_NE(::access(".", W_OK), 0);
 
     create();
     form->showMessage = [this](const QString &text) { messages << text; };
@@ -234,6 +272,7 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
         switch (row.fault) {
         case Fault::fullDisk:
         case Fault::readOnlyFile:
+        case Fault::folderTakesNoNewFileOnAFullDisk:
             EXPECT_EQ(messages, QStringList());
             EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x=1"), QStringLiteral("2) x=2")}));
             break;
@@ -255,8 +294,9 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
     }
 
     // The settings file: the restore at start, then Exit.
+    const bool inPlace = row.fault == Fault::folderTakesNoNewFile || row.fault == Fault::folderTakesNoNewFileOnAFullDisk;
     const bool restored = row.fault == Fault::fullDisk || row.fault == Fault::fifoSwappedIn
-                          || row.fault == Fault::readOnlyFile || row.fault == Fault::folderTakesNoNewFile;
+                          || row.fault == Fault::readOnlyFile || inPlace;
     EXPECT_EQ(shown(), restored ? earlierChoices : settings::Choices{});
     if (row.fault == Fault::fifoAtStart || row.fault == Fault::linkLoop)
         EXPECT_EQ(messages, QStringList{QStringLiteral("Настройки не прочитаны из файла tavrel.ini: ") + reasonOf(row.fault)
@@ -273,7 +313,7 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
     EXPECT_TRUE(programEnded);
     EXPECT_EQ(journalButtons(), buttons);
     EXPECT_EQ(journalEntries(), QStringList());
-    if (row.fault == Fault::folderTakesNoNewFile) {
+    if (inPlace) {
         EXPECT_EQ(messages, QStringList());
         EXPECT_EQ(contents(name), settings::encode(chosen));
     } else {
@@ -303,6 +343,13 @@ TEST_P(FileFaults, HoldInTheWindow)
     QStringList arguments;
     constexpr uid_t nobody = 65534;
     switch (row.fault) {
+    case Fault::folderTakesNoNewFileOnAFullDisk:
+        // Real root in the namespace, to become another user afterwards.
+        program = QStringLiteral("unshare");
+        arguments = {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("mount -t tmpfs -o size=1m tavrel-test \"$1\" && shift && exec \"$@\""),
+                     QStringLiteral("sh"), here};
+        break;
     case Fault::fullDisk:
         program = QStringLiteral("unshare");
         arguments = {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
@@ -335,7 +382,7 @@ TEST_P(FileFaults, HoldInTheWindow)
     // Let the temporary folder go whatever the child left in it.
     ::chmod(QFile::encodeName(here).constData(), 0700);
     if (!run.ran) {
-        if (row.fault == Fault::fullDisk)
+        if (row.fault == Fault::fullDisk || row.fault == Fault::folderTakesNoNewFileOnAFullDisk)
             GTEST_SKIP() << "no private mount namespace with a tmpfs here (unshare -rm): " << run.output.toStdString();
         if (row.fault == Fault::readOnlyFile || row.fault == Fault::folderTakesNoNewFile)
             GTEST_SKIP() << "cannot run as an unprivileged user here (setpriv): " << run.output.toStdString();
