@@ -78,6 +78,7 @@ public:
 
     explicit TextBox(QWidget *parent = nullptr);
     void setKeyPressHandler(KeyPressHandler handler) { keyPress_ = std::move(handler); }
+    const KeyPressHandler &keyPressHandler() const { return keyPress_; }
     // Characters in front of the insertion point, or of the selection's start.
     int caretPosition() const;
     // The code that a key event types, or -1 for keys that type nothing

@@ -2,6 +2,7 @@
 // write them; the disk side in a temporary directory.
 
 #include "journal/logfile.h"
+#include "support/rows.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,7 +22,6 @@
 using journal::LoadReport;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QByteArray &bytes, std::ostream *os)
 {
     *os << '[' << bytes.toHex(' ').toStdString() << ']';

@@ -2,6 +2,7 @@
 // A started main window in a temporary working directory of its own, and
 // the user's actions on it.
 
+#include "support/rows.h"
 #include "window/form1.h"
 
 #include <QTemporaryDir>
@@ -11,11 +12,6 @@
 
 #include <memory>
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 class FormTest : public ::testing::Test {
 protected:

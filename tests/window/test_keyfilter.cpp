@@ -32,9 +32,22 @@ struct RuleCase {
 
 void PrintTo(const RuleCase &r, std::ostream *os)
 {
-    *os << "code " << r.code << " at " << r.caret << " in \""
-        << QString::fromUtf16(r.text).toStdString() << "\" sign=" << r.allowSign
-        << " comma=" << r.allowComma;
+    *os << std::boolalpha << '{';
+    if (r.code > ' ' && r.code < 0x7f)
+        *os << '\'' << static_cast<char>(r.code) << '\'';
+    else
+        *os << r.code;
+    *os << ", " << r.caret << ", u\"" << QString::fromUtf16(r.text).toStdString() << "\", "
+        << r.allowSign << ", " << r.allowComma << ", " << r.accepted << '}';
+}
+
+std::string rowName(const RuleCase &r)
+{
+    const std::string code = r.code > ' ' && r.code < 0x7f
+                                 ? namePart(std::string(1, static_cast<char>(r.code)))
+                                 : "Code" + namePart(static_cast<double>(r.code));
+    return join({code, "At" + std::to_string(r.caret), "In" + namePart(QString::fromUtf16(r.text)),
+                 r.allowSign ? "Sign" : "NoSign", r.allowComma ? "Comma" : "NoComma"});
 }
 
 class FilterRule : public ::testing::TestWithParam<RuleCase> {};
@@ -50,30 +63,33 @@ TEST_P(FilterRule, GivesTheCodeBackOrZero)
 
 // What the fields cannot show: the rule with signs or commas forbidden, and
 // codes no keyboard of ours sends.
-INSTANTIATE_TEST_SUITE_P(
-    Codes, FilterRule,
-    ::testing::Values(RuleCase{8, 0, u"", false, false, true},
-                      RuleCase{'-', 0, u"", false, true, false},
-                      RuleCase{'+', 1, u"5", false, true, false},
-                      RuleCase{'-', 1, u"5", true, false, true},
-                      RuleCase{',', 0, u"", true, false, false},
-                      RuleCase{',', 1, u"5", false, true, true},
-                      RuleCase{'0', 3, u"--5", false, false, true},
-                      RuleCase{'9', 0, u"", false, false, true},
-                      RuleCase{'/', 0, u"", true, true, false},  // just below '0'
-                      RuleCase{':', 0, u"", true, true, false},  // just above '9'
-                      RuleCase{'*', 0, u"", true, true, false},  // just below '+'
-                      RuleCase{'.', 0, u"", true, true, false},
-                      RuleCase{13, 0, u"", true, true, false},
-                      RuleCase{27, 0, u"", true, true, false},
-                      RuleCase{127, 0, u"", true, true, false},
-                      RuleCase{0xFF, 0, u"", true, true, false}, // я in Windows-1251
-                      RuleCase{'0' + 256, 0, u"", true, true, false},
-                      RuleCase{-'5', 0, u"", true, true, false},
-                      RuleCase{0, 0, u"", true, true, false},
-                      RuleCase{'-', 2, u"12", true, true, false},
-                      RuleCase{',', 3, u"1;5", true, true, true},
-                      RuleCase{',', 0, u"1,5", true, true, false}));
+const RuleCase ruleCases[] = {
+    // code, caret, text, signs allowed, comma allowed, accepted
+    {8, 0, u"", false, false, true},
+    {'-', 0, u"", false, true, false},
+    {'+', 1, u"5", false, true, false},
+    {'-', 1, u"5", true, false, true},
+    {',', 0, u"", true, false, false},
+    {',', 1, u"5", false, true, true},
+    {'0', 3, u"--5", false, false, true},
+    {'9', 0, u"", false, false, true},
+    {'/', 0, u"", true, true, false},  // just below '0'
+    {':', 0, u"", true, true, false},  // just above '9'
+    {'*', 0, u"", true, true, false},  // just below '+'
+    {'.', 0, u"", true, true, false},
+    {13, 0, u"", true, true, false},
+    {27, 0, u"", true, true, false},
+    {127, 0, u"", true, true, false},
+    {0xFF, 0, u"", true, true, false}, // я in Windows-1251
+    {'0' + 256, 0, u"", true, true, false},
+    {-'5', 0, u"", true, true, false},
+    {0, 0, u"", true, true, false},
+    {'-', 2, u"12", true, true, false},
+    {',', 3, u"1;5", true, true, true},
+    {',', 0, u"1,5", true, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Codes, FilterRule, ::testing::ValuesIn(ruleCases), ByContent());
 
 // --- Real key events on a real field -----------------------------------------
 
@@ -123,35 +139,48 @@ FieldState parse(const char16_t *picture)
     return s;
 }
 
-void PrintTo(const KeyCase &k, std::ostream *os) { *os << k.name; }
+void PrintTo(const Stroke &s, std::ostream *os)
+{
+    *os << "{key 0x" << std::hex << s.key << std::dec << ", modifiers 0x" << std::hex
+        << s.mods.toInt() << std::dec << ", u\"" << QString::fromUtf16(s.text).toStdString()
+        << "\"}";
+}
+
+void PrintTo(const KeyCase &k, std::ostream *os)
+{
+    static const char *const filters[] = {"Accepts", "Drops", "NotAsked"};
+    *os << "{\"" << k.name << "\", u\"" << QString::fromUtf16(k.before).toStdString() << "\", ";
+    PrintTo(k.stroke, os);
+    *os << ", " << filters[static_cast<int>(k.filter)] << ", u\""
+        << QString::fromUtf16(k.after).toStdString() << "\", " << std::boolalpha << k.clearEnabled
+        << "}";
+}
 
 struct Field {
     const char *name;
     ui::TextBox *Form1::*box;
-    void (Form1::*keyPress)(std::int16_t &);
 };
 
 void PrintTo(const Field &f, std::ostream *os) { *os << f.name; }
 
 const Field fields[] = {
-    {"Text1", &Form1::Text1, &Form1::Text1_KeyPress},
-    {"Text2", &Form1::Text2, &Form1::Text2_KeyPress},
-    {"Text3", &Form1::Text3, &Form1::Text3_KeyPress},
-    {"Text4", &Form1::Text4, &Form1::Text4_KeyPress},
-    {"Text5", &Form1::Text5, &Form1::Text5_KeyPress},
+    {"Text1", &Form1::Text1}, {"Text2", &Form1::Text2}, {"Text3", &Form1::Text3},
+    {"Text4", &Form1::Text4}, {"Text5", &Form1::Text5},
 };
 
-// The fields' own handlers, watched: every code they were asked about and the
-// code they left.
+// The key-press handler that the window wired to the field, watched: every
+// code it was asked about and the code it left.
 class NumberField : public FormTest {
 protected:
     void startOn(const Field &f)
     {
         start();
         field = form.get()->*f.box;
-        field->setKeyPressHandler([this, f](std::int16_t &k) {
+        const ui::TextBox::KeyPressHandler wired = field->keyPressHandler();
+        ASSERT_TRUE(wired) << f.name << " has no key-press handler";
+        field->setKeyPressHandler([this, wired](std::int16_t &k) {
             asked.push_back(k);
-            (form.get()->*f.keyPress)(k);
+            wired(k);
             left.push_back(k);
         });
         ASSERT_TRUE(ui::moveFocus(field));
@@ -382,6 +411,7 @@ struct Shortcut {
 };
 
 void PrintTo(const Shortcut &s, std::ostream *os) { *os << s.name; }
+std::string rowName(const Shortcut &s) { return s.name; }
 
 class PasteKeys : public OtherRoute, public ::testing::WithParamInterface<Shortcut> {};
 
@@ -403,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PasteKeys,
                          ::testing::Values(Shortcut{"CtrlV", Qt::Key_V, ctrl, QKeySequence::Paste},
                                            Shortcut{"ShiftInsert", Qt::Key_Insert, shift,
                                                     QKeySequence::Paste}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         ByContent());
 
 // Undo and redo would bring back texts that were never typed: here the one
 // the program wrote before the user typed behind it.
@@ -436,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QKeySequence::Undo},
                       Shortcut{"CtrlShiftZ", Qt::Key_Z, ctrl | shift, QKeySequence::Redo},
                       Shortcut{"CtrlY", Qt::Key_Y, ctrl, QKeySequence::Redo}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ByContent());
 
 TEST_F(OtherRoute, CutKeysLeaveTheText)
 {
