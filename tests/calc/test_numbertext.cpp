@@ -1,6 +1,7 @@
 // Number texts: reading, writing, the rounding width and the cut.
 
 #include "calc/numbertext.h"
+#include "support/rows.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,17 @@ struct ReadCase {
     const char *text;
     std::optional<double> value;
 };
+
+void PrintTo(const ReadCase &r, std::ostream *os)
+{
+    *os << "{\"" << r.text << "\", ";
+    if (r.value)
+        *os << shortestText(*r.value);
+    else
+        *os << "std::nullopt";
+    *os << '}';
+}
+std::string rowName(const ReadCase &r) { return namePart(r.text); }
 
 class Reading : public ::testing::TestWithParam<ReadCase> {};
 
@@ -52,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"1E-400", 0.0}, ReadCase{"-1E-400", -0.0},
                       ReadCase{"2E-324", 0.0}, ReadCase{"3E-324", 0x1p-1074},
                       ReadCase{"1000E-326", 0x2p-1074}, ReadCase{"0,0001E-99999", 0.0},
-                      ReadCase{"1,79769313486231E+308", 1.79769313486231e308}));
+                      ReadCase{"1,79769313486231E+308", 1.79769313486231e308}),
+    ByContent());
 
 TEST(Reading, AValueBelowTheRangeIsTheNearestDouble)
 {
@@ -80,6 +93,12 @@ struct TextCase {
     const char *text;
 };
 
+void PrintTo(const TextCase &t, std::ostream *os)
+{
+    *os << '{' << shortestText(t.value) << ", \"" << t.text << "\"}";
+}
+std::string rowName(const TextCase &t) { return namePart(t.value); }
+
 class Writing : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(Writing, FifteenDigitsDecimalComma)
@@ -101,12 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{-std::numeric_limits<double>::max(), "-1,79769313486231E+308"},
                       TextCase{1.797693134862315e308, "1,79769313486231E+308"},
                       TextCase{1.7976931348623e308, "1,7976931348623E+308"},
-                      TextCase{5e-324, "4,94065645841247E-324"}));
+                      TextCase{5e-324, "4,94065645841247E-324"}),
+    ByContent());
 
 struct ApproxCase {
     const char *selector;
     std::optional<std::int16_t> approx;
 };
+
+void PrintTo(const ApproxCase &a, std::ostream *os)
+{
+    *os << "{\"" << a.selector << "\", ";
+    if (a.approx)
+        *os << *a.approx;
+    else
+        *os << "std::nullopt";
+    *os << '}';
+}
+std::string rowName(const ApproxCase &a) { return namePart(a.selector); }
 
 class RoundingWidth : public ::testing::TestWithParam<ApproxCase> {};
 
@@ -120,13 +151,20 @@ INSTANTIATE_TEST_SUITE_P(Selector, RoundingWidth,
                                            ApproxCase{"2", 3}, ApproxCase{"9", 10},
                                            ApproxCase{"10", 11}, ApproxCase{"", std::nullopt},
                                            ApproxCase{"x", std::nullopt},
-                                           ApproxCase{"40000", std::nullopt}));
+                                           ApproxCase{"40000", std::nullopt}),
+                         ByContent());
 
 struct CutCase {
     double value;
     std::int16_t approx;
     const char *text;
 };
+
+void PrintTo(const CutCase &c, std::ostream *os)
+{
+    *os << '{' << shortestText(c.value) << ", " << c.approx << ", \"" << c.text << "\"}";
+}
+std::string rowName(const CutCase &c) { return join({namePart(c.value), "Approx" + std::to_string(c.approx)}); }
 
 class Cutting : public ::testing::TestWithParam<CutCase> {};
 
@@ -163,4 +201,5 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{-1000000000000094.5, 11, "-1,00000000000009E+15"},
         CutCase{999999999999999.5, 0, "1E+15"},
         CutCase{std::numeric_limits<double>::max(), 3, "1,79769313486231E+308"},
-        CutCase{5e-324, 3, "4,94E-324"}, CutCase{5e-324, 0, "4E-324"}));
+        CutCase{5e-324, 3, "4,94E-324"}, CutCase{5e-324, 0, "4E-324"}),
+    ByContent());

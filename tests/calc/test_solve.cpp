@@ -4,6 +4,8 @@
 
 #include "calc/roots.h"
 #include "calc/solve.h"
+#include "calc/numbertext.h"
+#include "support/rows.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,18 @@ struct RootCase {
     Solution::Kind kind;
     double x1, x2;
 };
+
+void PrintTo(const RootCase &r, std::ostream *os)
+{
+    static const char *const kinds[] = {"TwoRoots", "OneRoot", "NoRealRoot"};
+    *os << '{' << shortestText(r.a) << ", " << shortestText(r.b) << ", " << shortestText(r.c) << ", "
+        << kinds[static_cast<int>(r.kind)] << ", " << shortestText(r.x1) << ", " << shortestText(r.x2)
+        << '}';
+}
+std::string rowName(const RootCase &r)
+{
+    return join({"a" + namePart(r.a), "b" + namePart(r.b), "c" + namePart(r.c)});
+}
 
 class Roots : public ::testing::TestWithParam<RootCase> {};
 
@@ -73,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         // All coefficients so small that b² and 4ac underflow.
         RootCase{1e-200, -3e-200, 2e-200, Solution::Kind::TwoRoots, 2, 1},
         RootCase{1e-300, -2e-300, 1e-300, Solution::Kind::OneRoot, 1, 0},
-        RootCase{1e-300, 2e-300, 5e-300, Solution::Kind::NoRealRoot, 0, 0}));
+        RootCase{1e-300, 2e-300, 5e-300, Solution::Kind::NoRealRoot, 0, 0}),
+    ByContent());
 
 TEST(Roots, TheDiscriminantOfATinyEquationIsItsOwn)
 {
@@ -98,12 +113,16 @@ TEST(Roots, ARootBeyondTheRangeFails)
     EXPECT_FALSE(calc::solveQuadratic(1e-300, 1e10, 0)); // near root −b/a overflows
 }
 
+// x² = 0: the root −b/(2a) is −0, and its text is «0», not «-0».
 TEST(Roots, ANegativeZeroRootIsZero)
 {
-    auto s = calc::solveQuadratic(-1, 0, 0);
+    auto s = calc::solveQuadratic(1, 0, 0);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->kind, Solution::Kind::OneRoot);
-    EXPECT_EQ(s->x1, 0.0);
+    ASSERT_EQ(s->x1, 0.0);
+    ASSERT_TRUE(std::signbit(s->x1)) << "the case this test is about: a root of -0";
+    EXPECT_EQ(calc::numberText(s->x1), "0");
+    EXPECT_EQ(calc::cutNumber(s->x1, 3), "0");
 }
 
 TEST(CoefficientsFromRoots, SumAndProduct)

@@ -8,6 +8,9 @@ struct ShownCase {
     const char *shown;
 };
 
+void PrintTo(const ShownCase &c, std::ostream *os) { *os << "{\"" << c.entry << "\", \"" << c.shown << "\"}"; }
+std::string rowName(const ShownCase &c) { return namePart(c.entry); }
+
 class ResultShown : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(ResultShown, ForTheSelectedEntry)
@@ -26,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"7) х=1", "Нет решений"},           // Cyrillic х is no x
                       ShownCase{"8) А=1", "Нет решений"},           // Cyrillic А is no a
                       ShownCase{"", "Нет решений"}, ShownCase{"9) xa", "xa"},
-                      ShownCase{"10) ax", "x"}));
+                      ShownCase{"10) ax", "x"}),
+    ByContent());
 
 class JournalList : public FormTest {
 protected:

@@ -151,6 +151,7 @@ struct ReadCase {
 };
 
 void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
+std::string rowName(const ReadCase &c) { return namePart(c.name); }
 
 class LogFileRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -240,12 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                  header + "1) " + QByteArray(100000, 'y') + zapisano + "\r\n" + line("2) x=2"),
                  {QStringLiteral("1) ") + QString::fromLatin1(longPart), QStringLiteral("2) x=2")},
                  {.cut = 1}}),
-    [](const ::testing::TestParamInfo<ReadCase> &info) {
-        std::string name;
-        for (const char *p = info.param.name; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+    ByContent());
 
 TEST(LogFileReadLimit, LoadsTheFirst32767EntriesAndCountsTheRest)
 {

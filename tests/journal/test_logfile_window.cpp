@@ -72,6 +72,7 @@ void PrintTo(Way w, std::ostream *os)
 {
     *os << (w == Way::button ? "button" : w == Way::shortcut ? "shortcut" : "menu item");
 }
+std::string rowName(Way w) { return w == Way::button ? "Button" : w == Way::shortcut ? "Shortcut" : "Menu"; }
 
 class LogFileWays : public LogFileWindow, public ::testing::WithParamInterface<Way> {
 protected:
@@ -132,7 +133,7 @@ TEST_P(LogFileWays, LoadReplacesTheJournalAndShowsTheLastEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(ButtonShortcutAndMenu, LogFileWays,
-                         ::testing::Values(Way::button, Way::shortcut, Way::menu));
+                         ::testing::Values(Way::button, Way::shortcut, Way::menu), ByContent());
 
 TEST_F(LogFileWindow, CtrlSWhileSaveIsDisabledWritesNothing)
 {
@@ -175,7 +176,14 @@ TEST_P(LogFileLoadStates, FollowTheTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryButtonState, LogFileLoadStates,
-                         ::testing::Combine(::testing::Range(0, 8), ::testing::Bool()));
+                         ::testing::Combine(::testing::Range(0, 8), ::testing::Bool()),
+                         [](const auto &info) {
+                             const int state = std::get<0>(info.param);
+                             return join({"Clear" + std::to_string(state & 1),
+                                          "Delete" + std::to_string((state >> 1) & 1),
+                                          "Save" + std::to_string((state >> 2) & 1),
+                                          std::get<1>(info.param) ? "WithEntries" : "NoEntries"});
+                         });
 
 // --- When the file lets the user down ------------------------------------------------
 
@@ -185,6 +193,11 @@ void PrintTo(Fault f, std::ostream *os)
 {
     const char *names[] = {"missing", "directory", "FIFO", "link to a FIFO"};
     *os << names[static_cast<int>(f)];
+}
+std::string rowName(Fault f)
+{
+    const char *names[] = {"Missing", "Directory", "Fifo", "LinkToFifo"};
+    return names[static_cast<int>(f)];
 }
 
 class LogFileFaults : public LogFileWindow, public ::testing::WithParamInterface<Fault> {
@@ -263,9 +276,10 @@ TEST_P(LogFileSaveFaults, SaveTellsWhyAndStaysEnabled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LogFileFaults,
-                         ::testing::Values(Fault::missing, Fault::directory, Fault::fifo, Fault::linkToFifo));
+                         ::testing::Values(Fault::missing, Fault::directory, Fault::fifo, Fault::linkToFifo),
+                         ByContent());
 INSTANTIATE_TEST_SUITE_P(Files, LogFileSaveFaults,
-                         ::testing::Values(Fault::directory, Fault::fifo, Fault::linkToFifo));
+                         ::testing::Values(Fault::directory, Fault::fifo, Fault::linkToFifo), ByContent());
 
 TEST_F(LogFileWindow, SaveThroughALinkKeepsTheLink)
 {

@@ -54,11 +54,18 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << b.toHex(' ').toStdString(); }
 QT_END_NAMESPACE
 
-void PrintTo(const settings::Choices &c, std::ostream *os)
+namespace settings {
+void PrintTo(const Choices &c, std::ostream *os)
 {
     *os << "{Check1=" << c.oneRoot << " Check2=" << c.recordRoots << " Combo1=" << c.rounding
         << " Check3=" << c.noSolveRecord << '}';
 }
+std::string rowName(const Choices &c)
+{
+    return join({"Check1_" + namePart(c.oneRoot), "Check2_" + namePart(c.recordRoots),
+                 "Combo1_" + namePart(c.rounding), "Check3_" + namePart(c.noSolveRecord)});
+}
+} // namespace settings
 
 // --- The record format -----------------------------------------------------
 
@@ -88,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Choices, SettingsRoundTrip,
                          ::testing::Values(settings::Choices{0, 0, 0, 0},
                                            settings::Choices{1, 1, 10, 1},
                                            settings::Choices{2, 2, -1, 2},
-                                           settings::Choices{0, 1, 5, 0}));
+                                           settings::Choices{0, 1, 5, 0}),
+                         ByContent());
 
 // --- Restore at start, through the window ------------------------------------
 
@@ -99,6 +107,7 @@ struct RestoreCase {
 };
 
 void PrintTo(const RestoreCase &c, std::ostream *os) { *os << c.name; }
+std::string rowName(const RestoreCase &c) { return c.name; }
 
 class Settings : public FormTest {
 protected:
@@ -175,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 1, 0, 1}},
         RestoreCase{"CutInsideTheValue", records({{2, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 5, 0}, {2, 0}}, 387),
                     {1, 1, 5, 0}},
-        RestoreCase{"CutInsideTheTag", records({{2, 0, 1, 0}, {2}}, 129), {1, 0, 0, 0}}));
+        RestoreCase{"CutInsideTheTag", records({{2, 0, 1, 0}, {2}}, 129), {1, 0, 0, 0}}),
+    ByContent());
 
 TEST_F(Settings, FreshStartCreatesAnEmptyFile)
 {
@@ -262,6 +272,7 @@ struct ExitCase {
 };
 
 void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
+std::string rowName(const ExitCase &c) { return c.name; }
 
 class SettingsExit : public Settings, public ::testing::WithParamInterface<ExitCase> {};
 
@@ -301,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(Choices, SettingsExit,
                          ::testing::Values(ExitCase{"Example", true, false, 3, true, false},
                                            ExitCase{"Item10", false, true, 10, false, false},
                                            ExitCase{"Unchanged", false, false, 0, false, false},
-                                           ExitCase{"AllByMenu", true, true, 7, true, true}));
+                                           ExitCase{"AllByMenu", true, true, 7, true, true}),
+                         ByContent());
 
 TEST_F(Settings, RewritesAGreyedValueAsItStands)
 {

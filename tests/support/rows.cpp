@@ -85,14 +85,16 @@ std::string namePart(std::string_view utf8)
 
 std::string namePart(const char *utf8) { return namePart(std::string_view(utf8)); }
 
-std::string namePart(double value)
+std::string shortestText(double value)
 {
     char text[32];
     const auto [end, error] = std::to_chars(text, text + sizeof text, value);
     if (error != std::errc())
-        return "Unwritable";
-    return namePart(std::string_view(text, static_cast<std::size_t>(end - text)));
+        return "unwritable";
+    return std::string(text, end);
 }
+
+std::string namePart(double value) { return namePart(shortestText(value)); }
 
 std::string join(std::initializer_list<std::string> pieces)
 {

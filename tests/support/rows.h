@@ -33,8 +33,10 @@ std::string namePart(std::u16string_view text);
 std::string namePart(std::string_view utf8);
 std::string namePart(const char *utf8);
 std::string namePart(const QString &text);
-// The shortest text that reads back as the same double, so 1.5e20 gives
-// "1Dot5ePlus20" and -0.0 gives "Minus0".
+// The shortest text that reads back as the same double ("1.5e+20", "-0"),
+// for the rows in failure messages.
+std::string shortestText(double value);
+// That text as a name piece: 1.5e20 gives "1Dot5ePlus20", -0.0 "Minus0".
 std::string namePart(double value);
 
 // The pieces joined by "_".

@@ -10,7 +10,13 @@ struct RootsCase {
 
 void PrintTo(const RootsCase &r, std::ostream *os)
 {
-    *os << "x1=" << r.x1 << " x2=" << r.x2 << " selector=" << r.selector;
+    *os << "{\"" << r.x1 << "\", \"" << r.x2 << "\", " << r.selector << ", \"" << r.b << "\", \""
+        << r.c << "\"}";
+}
+
+std::string rowName(const RootsCase &r)
+{
+    return join({"x1" + namePart(r.x1), "x2" + namePart(r.x2), "Selector" + std::to_string(r.selector)});
 }
 
 class RootsTable : public FormTest, public ::testing::WithParamInterface<RootsCase> {};
@@ -30,13 +36,17 @@ TEST_P(RootsTable, WritesTheReducedEquation)
     EXPECT_EQ(focused(), form->Text4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roots, RootsTable,
-                         ::testing::Values(RootsCase{"2", "1", 2, "-3", "2"},
-                                           RootsCase{"0,1", "0,2", 2, "-0,3", "0,02"},
-                                           RootsCase{"0,1", "0,2", 0, "-0", "0"},
-                                           RootsCase{"1,2345", "0", 2, "-1,23", "0"},
-                                           RootsCase{"-2", "-3", 2, "5", "6"},
-                                           RootsCase{"0", "0", 2, "0", "0"}));
+const RootsCase rootsCases[] = {
+    // x1, x2, selector index, Text2 (b), Text3 (c)
+    {"2", "1", 2, "-3", "2"},
+    {"0,1", "0,2", 2, "-0,3", "0,02"},
+    {"0,1", "0,2", 0, "-0", "0"},
+    {"1,2345", "0", 2, "-1,23", "0"},
+    {"-2", "-3", 2, "5", "6"},
+    {"0", "0", 2, "0", "0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roots, RootsTable, ::testing::ValuesIn(rootsCases), ByContent());
 
 TEST_F(RootsTable, ResultSolvesBackToTheRoots)
 {
@@ -59,13 +69,10 @@ TEST_F(RootsTable, RecordedCoefficientsEmptyTheResultBox)
     type(form->Text4, QStringLiteral("2"));
     type(form->Text5, QStringLiteral("1"));
     click(form->Command5);
-    ASSERT_EQ(form->List1->entryCount(), 1);
-    EXPECT_EQ(form->List1->entryText(0), QStringLiteral("1) a=1; b=-3; c=2"));
+    EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("1) a=1; b=-3; c=2")});
     EXPECT_EQ(form->List1->selectedIndex(), 0);
     EXPECT_EQ(form->Label7->text(), QString());
-    EXPECT_TRUE(form->Command4->isEnabled());
-    EXPECT_TRUE(form->Command6->isEnabled());
-    EXPECT_TRUE(form->Command7->isEnabled());
+    EXPECT_EQ(journalButtons(), (JournalButtons{true, true, true}));
     EXPECT_EQ(focused(), form->Text4);
 }
 

@@ -11,7 +11,14 @@ struct SolveCase {
 
 void PrintTo(const SolveCase &s, std::ostream *os)
 {
-    *os << "a=" << s.a << " b=" << s.b << " c=" << s.c << " selector=" << s.selector;
+    *os << "{\"" << s.a << "\", \"" << s.b << "\", \"" << s.c << "\", " << s.selector << ", \""
+        << s.result << "\", \"" << s.discriminant << "\"}";
+}
+
+std::string rowName(const SolveCase &s)
+{
+    return join({"a" + namePart(s.a), "b" + namePart(s.b), "c" + namePart(s.c),
+                 "Selector" + std::to_string(s.selector)});
 }
 
 class SolveTable : public FormTest, public ::testing::WithParamInterface<SolveCase> {};
@@ -27,27 +34,28 @@ TEST_P(SolveTable, ShowsRootsAndDiscriminant)
     EXPECT_EQ(focused(), form->Text1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, SolveTable,
-    ::testing::Values(
-        SolveCase{"1", "-3", "2", 2, "x1=2; x2=1", "1"},
-        SolveCase{"2", "-6", "4", 2, "x1=2; x2=1", "4"},
-        SolveCase{"1", "-2", "1", 2, "x=1", "0"},
-        SolveCase{"1", "0", "-2", 2, "x1=1,41; x2=-1,41", "8"},
-        SolveCase{"1", "0", "-2", 0, "x1=1; x2=-1", "8"},
-        SolveCase{"1", "0", "-2", 10, "x1=1,4142135623; x2=-1,4142135623", "8"},
-        SolveCase{"1", "2", "5", 2, "Нет решений", "-16"},
-        SolveCase{"-1", "0", "4", 2, "x1=-2; x2=2", "16"},
-        SolveCase{"1", "0", "0", 2, "x=0", "0"},
-        SolveCase{"0,5", ",5", "-1", 3, "x1=1; x2=-2", "2,25"},
-        SolveCase{"+1", "-1,5", "0,5", 1, "x1=1; x2=0,5", "0,25"},
-        // The root near zero does not cancel away.
-        SolveCase{"3", "-1000000000", "2", 2, "x1=333333333,33; x2=2E-09", "1E+18"},
-        SolveCase{"1", "-100000000", "1", 2, "x1=100000000; x2=1E-08", "1E+16"},
-        // b² and 4ac nearly cancel: two roots, not one.
-        SolveCase{"94906265,625", "-189812534", "94906268,375", 10,
-                  "x1=1,0000000289; x2=1", "7,5625"},
-        SolveCase{"0,0000000001", "0", "-0,0000000001", 2, "x1=1; x2=-1", "4E-20"}));
+const SolveCase solveCases[] = {
+    // a, b, c, selector index, Label7, Label11
+    {"1", "-3", "2", 2, "x1=2; x2=1", "1"},
+    {"2", "-6", "4", 2, "x1=2; x2=1", "4"},
+    {"1", "-2", "1", 2, "x=1", "0"},
+    {"1", "0", "-2", 2, "x1=1,41; x2=-1,41", "8"},
+    {"1", "0", "-2", 0, "x1=1; x2=-1", "8"},
+    {"1", "0", "-2", 10, "x1=1,4142135623; x2=-1,4142135623", "8"},
+    {"1", "2", "5", 2, "Нет решений", "-16"},
+    {"-1", "0", "4", 2, "x1=-2; x2=2", "16"},
+    {"1", "0", "0", 2, "x=0", "0"}, // the root is -0, shown without its sign
+    {"0,5", ",5", "-1", 3, "x1=1; x2=-2", "2,25"},
+    {"+1", "-1,5", "0,5", 1, "x1=1; x2=0,5", "0,25"},
+    // The root near zero does not cancel away.
+    {"3", "-1000000000", "2", 2, "x1=333333333,33; x2=2E-09", "1E+18"},
+    {"1", "-100000000", "1", 2, "x1=100000000; x2=1E-08", "1E+16"},
+    // b² and 4ac nearly cancel: two roots, not one.
+    {"94906265,625", "-189812534", "94906268,375", 10, "x1=1,0000000289; x2=1", "7,5625"},
+    {"0,0000000001", "0", "-0,0000000001", 2, "x1=1; x2=-1", "4E-20"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, SolveTable, ::testing::ValuesIn(solveCases), ByContent());
 
 // A failure leaves both boxes as they were and the focus returns to a.
 struct FailCase {
@@ -56,8 +64,12 @@ struct FailCase {
 
 void PrintTo(const FailCase &s, std::ostream *os)
 {
-    auto shortened = [](std::string t) { return t.size() > 12 ? t.substr(0, 12) + "..." : t; };
-    *os << "a=" << shortened(s.a) << " b=" << shortened(s.b) << " c=" << shortened(s.c);
+    *os << "{\"" << s.a << "\", \"" << s.b << "\", \"" << s.c << "\"}";
+}
+
+std::string rowName(const FailCase &s)
+{
+    return join({"a" + namePart(s.a), "b" + namePart(s.b), "c" + namePart(s.c)});
 }
 
 class SolveFailure : public FormTest, public ::testing::WithParamInterface<FailCase> {};
@@ -80,18 +92,27 @@ TEST_P(SolveFailure, LeavesTheResultBoxesAndJournalAlone)
     EXPECT_EQ(focused(), form->Text1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, SolveFailure,
-    ::testing::Values(FailCase{"0", "2", "1"}, FailCase{"0", "0", "0"}, FailCase{"0", "0", "5"},
-                      FailCase{"1", "", "1"}, FailCase{"-", "1", "1"}, FailCase{"1", "+", "1"},
-                      FailCase{"1", ",", "1"}, FailCase{"", "", ""},
-                      FailCase{"1", "1" "0000000000000000000000000000000000000000000000000"
-                                     "0000000000000000000000000000000000000000000000000000000"
-                                     "0000000000000000000000000000000000000000000000000000000"
-                                     "000000000000000000000000000000000000000",
-                               "1"},
-                      FailCase{"1E300", "1", "1E300"}, FailCase{"-1E300", "1E150", "1E300"},
-                      FailCase{"1E-300", "1E100", "1"}, FailCase{"5-", "1", "1"}));
+// 1E198 written out in full.
+const std::string writtenOut1E198 = "1" + std::string(198, '0');
+
+const FailCase failCases[] = {
+    // a, b, c
+    {"0", "2", "1"},                       // no square term
+    {"0", "0", "0"},
+    {"0", "0", "5"},
+    {"1", "", "1"},                        // no number
+    {"-", "1", "1"},
+    {"1", "+", "1"},
+    {"1", ",", "1"},
+    {"", "", ""},
+    {"5-", "1", "1"},
+    {"1", writtenOut1E198.c_str(), "1"},   // b² overflows
+    {"1E300", "1", "1E300"},               // the discriminant overflows
+    {"-1E300", "1E150", "1E300"},
+    {"1E-300", "1E100", "1"},              // a root overflows
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, SolveFailure, ::testing::ValuesIn(failCases), ByContent());
 
 TEST_F(SolveFailure, NoChosenDecimalsFailsAndKeepsTheWidth)
 {
