@@ -1,11 +1,10 @@
-# Shared by the end-to-end test and the screenshot script, on top of
-# screenshot-lib.sh: a private X server on a display number nobody else uses,
-# and a private environment for the program under test.
+# Shared by the end-to-end test and the screenshot script: a private X server
+# on a display number nobody else uses, a private environment for the program
+# under test, real input, its windows and their pictures, and its controls
+# found over AT-SPI.
 # shellcheck shell=bash
 
 here_lib=$(dirname "${BASH_SOURCE[0]}")
-# shellcheck source=screenshot-lib.sh
-source "$here_lib/screenshot-lib.sh"
 
 # start_free_x [WxHxD] — starts Xvfb on the first free display number (the
 # server picks it itself, so parallel runs never collide) and exports DISPLAY.
@@ -27,6 +26,8 @@ start_free_x() {
   echo "Xvfb did not answer on $DISPLAY" >&2
   return 1
 }
+
+stop_x() { [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null || true; }
 
 # private_env DIR — Qt on X, and every file a library may write (fontconfig's
 # cache, the runtime directory) inside DIR.
@@ -57,4 +58,44 @@ typed() { xdotool type --delay 40 -- "$1"; sleep 0.15; }
 wait_for() {
   for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
   return 1
+}
+
+# wait_window NAME — prints the id of the first visible window with that title.
+wait_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# shot WINDOWID FILE — a PNG of one window as the X server shows it.
+shot() { import -window "$1" "$2"; }
+
+# --- Controls by their accessible names -----------------------------------
+# The program and the helper meet on a private session bus: run the script
+# under dbus-run-session, call start_a11y before the program starts, and
+# find_control needs Debian's python3, which has pyatspi.
+
+# start_a11y — brings up the accessibility bus and tells Qt to use it even
+# though no screen reader runs.
+start_a11y() {
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress >/dev/null
+}
+
+# focus_on ROLE NAME — the keyboard focus to the control, as a screen reader
+# moves it ("text" "x1", "check box" "Запись в журнал").
+focus_on() { /usr/bin/python3 "$here_lib/atspi-control.py" focus "$1" "$2"; sleep 0.15; }
+
+# click_on ROLE NAME — a real mouse click in the middle of the control.
+click_on() {
+  local at
+  at=$(/usr/bin/python3 "$here_lib/atspi-control.py" centre "$1" "$2") || return 1
+  # shellcheck disable=SC2086 # "X Y"
+  xdotool mousemove $at click 1
+  sleep 0.3
 }

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# End-to-end check of the built program in a real X server, driven only by
-# key presses as a user makes them:
+# End-to-end check of the built program in a real X server, with the real
+# keys and mouse of a user:
 #   scripts/e2e.sh path/to/tavrel
 # It solves three equations (two roots, one root, none), computes coefficients
 # from roots with journal recording on, saves the journal, changes the four
-# remembered choices and leaves by «Выход»; then it starts the program again,
-# loads the journal, uses the restored choices and saves once more. It checks
-# the bytes of log.txt and tavrel.ini, the window's place and fixed size, and
-# that the focus starts in the a field.
-# Everything happens in a fresh temporary directory on a private display.
+# remembered choices and leaves by «Выход»; then a second process starts in
+# the same folder, reads both files back, records one more entry and saves
+# again.
+#
+# What only a real X session shows is checked here: the access keys, Cyrillic
+# ones included, pressed as keys; the window's place, fixed size and title as
+# the window manager is told them; the journal's date and time from the real
+# clock and locale; and the files read back by another process. The bytes of
+# both files and the tab order are the unit tests' business: here the journal
+# is compared entry by entry, and the controls are found by their accessible
+# names over AT-SPI, as a screen reader finds them.
+# Everything happens in a fresh temporary directory, on a private display and
+# a private session bus.
 set -uo pipefail
 
 bin=$(realpath "${1:?usage: e2e.sh path/to/tavrel}")
@@ -16,7 +24,14 @@ here=$(dirname "$(realpath "$0")")
 # shellcheck source=e2e-lib.sh
 source "$here/e2e-lib.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-e2e.XXXXXX")
+# A session bus of its own, set up once, before anything else runs.
+if [[ -z ${TAVREL_E2E_WORK:-} ]]; then
+  TAVREL_E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-e2e.XXXXXX")
+  export TAVREL_E2E_WORK
+  private_env "$TAVREL_E2E_WORK"
+  exec dbus-run-session -- bash "$0" "$bin"
+fi
+work=$TAVREL_E2E_WORK
 run_dir="$work/run"
 mkdir -p "$run_dir"
 app_pid=""
@@ -36,8 +51,8 @@ check() { # check DESCRIPTION COMMAND...
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
-private_env "$work"
 start_free_x || exit 1
+start_a11y || { fail "no accessibility bus"; exit 1; }
 echo "display $DISPLAY, working directory $run_dir"
 
 # The sizes the program gives in twips, in pixels at 96 dpi.
@@ -96,74 +111,32 @@ window_checks() {
     grep -qx '_NET_WM_NAME(UTF8_STRING) = "Tavrel 1.02"' <<<"$(xprop -id "$win" _NET_WM_NAME)"
 }
 
-# The expected files are written with printf and converted to the journal's
-# code page with iconv, so that the test compares bytes.
-cp1251() { iconv -f UTF-8 -t CP1251; }
-header() { printf '        Журнал Tavrel\r\n        -----------------------\r\n'; }
-
-# check_log EXPECTED_ENTRIES_FILE — log.txt holds the two header lines and one
-# line per entry: the entry, " записано", the date, " ", the time, CR LF.
-# The date and time are written as the system's locale writes them: only
-# their shape is checked, and the date must carry this year.
+# check_log EXPECTED_ENTRIES_FILE — log.txt, read as Windows-1251, holds the
+# expected entries behind its two header lines, each followed by
+# " записано", a date of this year and a time from the real clock, every
+# line ending with CR LF.
 check_log() {
-  local expected=$1 log="$run_dir/log.txt" year masked
+  local expected=$1 log="$run_dir/log.txt" year decoded
   year=$(date +%Y)
   [[ -f $log ]] || { fail "log.txt was not written"; return; }
-  # Every entry line's date and time part, in UTF-8 for reading.
-  local bad=0 n=0 line
-  while IFS= read -r line; do
-    n=$((n + 1))
-    ((n <= 2)) && continue
-    local stamp=${line#*записано}
-    [[ $stamp == "$line" ]] && { fail "line $n has no «записано»: $line"; bad=1; continue; }
-    [[ $stamp == *$'\r' ]] || { fail "line $n does not end with CR LF"; bad=1; }
+  decoded=$(iconv -f CP1251 -t UTF-8 "$log") || { fail "log.txt is not Windows-1251"; return; }
+  if diff <(tail -n +3 <<<"$decoded" | sed 's/ записано.*$//') "$expected" >&2; then
+    pass "log.txt holds the entries $(tr '\n' '|' <"$expected")"
+  else
+    fail "log.txt does not hold the expected entries (above: < file, > expected)"
+  fi
+  local bad=0 stamp
+  while IFS= read -r stamp; do
     stamp=${stamp%$'\r'}
     if [[ ! $stamp =~ ^([^\ ].*[0-9].*)\ ([0-9]{1,2}:[0-9]{2}:[0-9]{2}.*)$ ]] \
       || [[ ${BASH_REMATCH[1]} != *"$year"* && ${BASH_REMATCH[1]} != *"${year:2}"* ]]; then
-      fail "line $n: «$stamp» is not a date of this year and a time"
+      fail "«$stamp» is not a date of this year and a time"
       bad=1
     fi
-  done < <(iconv -f CP1251 -t UTF-8 "$log")
-  ((bad == 0)) && pass "every entry line carries a date and a time"
-
-  # The bytes, with each line's date and time masked.
-  masked=$(LC_ALL=C sed 's/\(\xe7\xe0\xef\xe8\xf1\xe0\xed\xee\).*\r$/\1<stamp>\r/' "$log" | od -An -tx1 -v)
-  local want
-  want=$( { header | cp1251; while IFS= read -r e; do
-      printf '%s записано<stamp>\r\n' "$e" | cp1251; done <"$expected"; } | od -An -tx1 -v)
-  if [[ $masked == "$want" ]]; then
-    pass "log.txt holds the header and the entries $(tr '\n' '|' <"$expected")"
-  else
-    fail "log.txt differs from what was expected; it holds:"
-    iconv -f CP1251 -t UTF-8 "$log" | cat -A >&2
-  fi
-  # Nothing but CR LF ends a line, and the file ends with one.
-  check "log.txt: every line ends with CR LF, the last one too" crlf_only "$log"
-}
-
-crlf_only() {
-  [[ $(LC_ALL=C grep -c $'[^\r]$' "$1") == 0 && $(tail -c2 "$1" | od -An -tx1) == " 0d 0a" ]]
-}
-
-# check_ini CHECK1 CHECK2 COMBO CHECK3 — four records of 128 bytes, each
-# beginning with the tag 2 and the 16-bit little-endian value.
-check_ini() {
-  local ini="$run_dir/tavrel.ini" v got want="" size
-  [[ -f $ini ]] || { fail "tavrel.ini was not written"; return; }
-  size=$(stat -c %s "$ini")
-  check "tavrel.ini is 388 or 512 bytes long (got $size)" test "$size" -eq 388 -o "$size" -eq 512
-  for v in "$@"; do
-    want+=$(printf '\\x02\\x00\\x%02x\\x%02x' $((v & 255)) $(((v >> 8) & 255)))
-    want+=$(printf '\\x00%.0s' $(seq 124))
-  done
-  got=$(od -An -tx1 -v "$ini")
-  want=$(printf "$want" | head -c "$size" | od -An -tx1 -v)
-  if [[ $got == "$want" ]]; then
-    pass "tavrel.ini holds the choices $*"
-  else
-    fail "tavrel.ini does not hold the choices $*:"
-    od -Ad -tx1 "$ini" >&2
-  fi
+  done < <(tail -n +3 <<<"$decoded" | sed -n 's/^.* записано //p')
+  ((bad == 0)) && pass "every entry carries a date and a time"
+  check "log.txt: every line ends with CR LF, the last one too" \
+    test "$(LC_ALL=C grep -c $'[^\r]$' "$log")" -eq 0 -a "$(tail -c2 "$log" | od -An -tx1)" == " 0d 0a"
 }
 
 # --- First run: a fresh start --------------------------------------------
@@ -181,19 +154,15 @@ keys alt+Cyrillic_o
 typed 1; keys Tab; typed 2; keys Tab; typed 5
 keys Return                               # Enter in a field presses nothing
 keys alt+Cyrillic_er                      # Нет решений
-# From a to x1: b, c, «Очистить поля», the selector, the journal list,
-# «Очистить журнал», «Выход», x1.
-keys Tab Tab Tab Tab Tab Tab Tab Tab
-typed 3; keys Tab; typed 4
-keys Tab Tab space                        # x2, «Одно решение», tick «Запись в журнал»
+focus_on text x1; typed 3; keys Tab; typed 4
+focus_on "check box" "Запись в журнал"; keys space
 keys alt+Cyrillic_ie                      # «Р&ешить»: a=1; b=-7; c=12 recorded
 keys alt+Cyrillic_er                      # and solved again: x1=4; x2=3
-keys Tab Tab Tab Tab Down Down            # the selector from "0" to "2"
+click_on "combo box" "*"; keys Down Down Return  # the selector from "0" to "2"
 keys alt+Cyrillic_o
 typed 1; keys Tab; typed 0; keys Tab; typed -2
 keys alt+Cyrillic_er                      # x1=1,41; x2=-1,41
-rm -f "$run_dir/log.txt"
-keys alt+Cyrillic_es                      # «&Сохранить»; the focus goes to «Загрузить»
+keys alt+Cyrillic_es                      # «&Сохранить»
 wait_for test -s "$run_dir/log.txt" || fail "«Сохранить» wrote no log.txt"
 sleep 0.3
 
@@ -207,37 +176,35 @@ cat >"$work/first.txt" <<'EOF'
 EOF
 check_log "$work/first.txt"
 
-# The four choices: «Не записывать в журнал» lies before «Загрузить».
-keys shift+Tab space
-keys alt+Cyrillic_o                       # the focus back in a
-keys Tab Tab Tab End                      # the selector to "10" («Очистить поля» is off)
-keys Tab Tab Tab Tab Tab Tab space        # list, «Очистить журнал», «Выход», x1, x2, tick «Одно решение»
+# The four choices, all changed: 1, 1, 10, 1.
+focus_on "check box" "Не записывать в журнал"; keys space
+click_on "combo box" "*"; keys End Return
+focus_on "check box" "Одно решение (x1 = x2)"; keys space
 leave_by_exit
-check_ini 1 1 10 1
+size=$(stat -c %s "$run_dir/tavrel.ini" 2>/dev/null || echo 0)
+check "«Выход» wrote tavrel.ini, 388 or 512 bytes long (got $size)" test "$size" -eq 388 -o "$size" -eq 512
+cp "$run_dir/tavrel.ini" "$work/first.ini"
 
-# --- Second run: the choices come back, the journal is loaded ------------
-cp "$run_dir/log.txt" "$work/first-log.txt"
+# --- Second run: another process reads both files ------------------------
 start_app
-window_checks
 typed 9                                   # into a, where the focus starts
 keys alt+Cyrillic_ze                      # «&Загрузить»
-# A button pressed by its access key takes the focus, so from «Загрузить»
-# to x1: a, b, c, «Очистить поля» (now on), the selector, the list,
-# «Очистить журнал», «Выход», x1.
-keys Tab Tab Tab Tab Tab Tab Tab Tab Tab
-typed 1,23456                             # x2 follows x1 under «Одно решение»
-keys alt+Cyrillic_ie                      # recorded under «Запись в журнал», 10 decimals
-keys alt+Cyrillic_er                      # not recorded under «Не записывать в журнал»
+# The restored choices at work: x2 follows x1 under «Одно решение», the
+# coefficients are recorded under «Запись в журнал» with 10 decimals, and the
+# solve is not recorded under «Не записывать в журнал».
+focus_on text x1; typed 1,23456
+keys alt+Cyrillic_ie
+keys alt+Cyrillic_er
 rm -f "$run_dir/log.txt"
 keys alt+Cyrillic_es
 wait_for test -s "$run_dir/log.txt" || fail "«Сохранить» wrote no log.txt after the load"
 sleep 0.3
-# The loaded entries come back as they were saved (the space before
-# «записано» belongs to the line, not to the entry), the new one behind them.
+# The loaded entries come back as they were saved, the new one behind them.
 { cat "$work/first.txt"; echo "7) a=1; b=-2,46912; c=1,5241383936"; } >"$work/second.txt"
 check_log "$work/second.txt"
 leave_by_exit
-check_ini 1 1 10 1
+check "the second run saved the choices it had read, byte for byte" \
+  cmp "$work/first.ini" "$run_dir/tavrel.ini"
 
 if [[ -s $work/app.log ]]; then
   echo "--- the program's own output:"
