@@ -13,7 +13,8 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n \
                   libgmp-dev libmpfr-dev \
                   fonts-liberation2 fonts-dejavu-core
 TEST_PACKAGES  := xvfb xauth xdotool x11-utils imagemagick \
-                  desktop-file-utils appstream dpkg-dev file
+                  desktop-file-utils appstream dpkg-dev file \
+                  python3-pyatspi at-spi2-core dbus
 PACKAGE_PACKAGES := dpkg-dev file
 PREFIX ?= /usr/local
 
