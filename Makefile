@@ -10,7 +10,7 @@
 
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n \
                   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                  libgmp-dev libmpfr-dev \
+                  libgmp-dev libmpfr-dev libgsl-dev \
                   fonts-liberation2 fonts-dejavu-core
 TEST_PACKAGES  := xvfb xauth xdotool x11-utils imagemagick \
                   desktop-file-utils appstream dpkg-dev file \

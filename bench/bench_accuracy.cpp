@@ -1,14 +1,19 @@
 // Accuracy of the roots over random and awkward equations, measured against
 // a reference in binary128, next to the textbook formula in double; then the
+// same over the whole range of a double against exact arithmetic (MPFR),
+// next to the textbook formula and GSL's gsl_poly_solve_quadratic; then the
 // time of one solve with the texts the window shows for it.
 
 #include "calc/numbertext.h"
 #include "calc/solve.h"
 
 #include <benchmark/benchmark.h>
+#include <gsl/gsl_poly.h>
+#include <mpfr.h>
 #include <quadmath.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -311,6 +316,372 @@ void reportAccuracy()
     std::fflush(stdout);
 }
 
+// --- The whole range of a double ------------------------------------------
+
+constexpr int wholeRangeCount = 1000000;
+constexpr std::uint64_t wholeRangeSeed = 20261222;
+
+// A random sign and 53-bit mantissa at 2^exponent (a subnormal below the
+// normal range).
+double at(Random &rnd, int exponent)
+{
+    const double mantissa = 1 + rnd.uniform();
+    return rnd.sign() * std::ldexp(mantissa, exponent);
+}
+
+// The same equation elsewhere in the range: times 2^s, with x = 2^t·y.
+Equation scaledAnywhere(Random &rnd, Equation e)
+{
+    const int t = rnd.integer(-500, 500);
+    const int s = rnd.integer(-1000 - 2 * std::min(t, 0), 1000 - 2 * std::max(t, 0));
+    return {std::ldexp(e.a, s + 2 * t), std::ldexp(e.b, s + t), std::ldexp(e.c, s), e.family};
+}
+
+const char *const wholeFamilyNames[] = {
+    "a, b, c anywhere",
+    "alike magnitudes, anywhere",
+    "small whole coefficients, scaled",
+    "b next to 2sqrt(ac), scaled",
+    "roots far apart, scaled",
+    "products below the range",
+    "b^2 and 4ac beyond the range",
+    "roots near the largest double",
+};
+constexpr int wholeFamilyCount = sizeof wholeFamilyNames / sizeof wholeFamilyNames[0];
+
+Equation makeWholeRangeEquation(Random &rnd, int family)
+{
+    switch (family) {
+    case 0:
+        return {at(rnd, rnd.integer(-1074, 1023)), at(rnd, rnd.integer(-1074, 1023)),
+                at(rnd, rnd.integer(-1074, 1023)), family};
+    case 1: {
+        const int e = rnd.integer(-1070, 1020);
+        return {at(rnd, e + rnd.integer(-3, 3)), at(rnd, e + rnd.integer(-3, 3)),
+                at(rnd, e + rnd.integer(-3, 3)), family};
+    }
+    case 2: {
+        const double p = rnd.sign() * rnd.integer(1, 40), q = rnd.sign() * rnd.integer(1, 40);
+        Equation e{p * p, 2 * p * q + rnd.integer(-1, 1), q * q, family};
+        if (rnd.integer(0, 3) == 0)
+            e = {rnd.sign() * rnd.integer(1, 9), rnd.sign() * rnd.integer(0, 9),
+                 rnd.sign() * rnd.integer(0, 9), family};
+        return scaledAnywhere(rnd, e);
+    }
+    case 3: {
+        const double a = at(rnd, rnd.integer(-20, 20));
+        const double c = std::copysign(at(rnd, rnd.integer(-20, 20)), a);
+        double b = rnd.sign() * 2 * std::sqrt(a * c);
+        for (int k = rnd.integer(-3, 3); k != 0; k += k > 0 ? -1 : 1)
+            b = std::nextafter(b, k > 0 ? HUGE_VAL : -HUGE_VAL);
+        return scaledAnywhere(rnd, {a, b, c, family});
+    }
+    case 4: {
+        const double r1 = at(rnd, rnd.integer(0, 60)), r2 = at(rnd, rnd.integer(-60, 0));
+        const double a = at(rnd, rnd.integer(-5, 5));
+        return scaledAnywhere(rnd, {a, -a * (r1 + r2), a * r1 * r2, family});
+    }
+    case 5:
+        return {at(rnd, rnd.integer(-1074, -1000)), at(rnd, rnd.integer(-1074, -500)),
+                at(rnd, rnd.integer(-1074, -500)), family};
+    case 6: {
+        const double a = at(rnd, rnd.integer(500, 540));
+        const double c = std::copysign(at(rnd, rnd.integer(500, 540)), a);
+        const double b = rnd.sign() * 2 * std::sqrt(a) * std::sqrt(c)
+                         * (1 + rnd.sign() * std::ldexp(1.0, -rnd.integer(1, 52)));
+        return {a, b, c, family};
+    }
+    default:
+        if (rnd.integer(0, 1))
+            return {at(rnd, rnd.integer(-620, -490)), at(rnd, rnd.integer(400, 511)),
+                    at(rnd, rnd.integer(-100, 300)), family};
+        const double a = at(rnd, rnd.integer(-1074, -960));
+        return {a, at(rnd, rnd.integer(-1074, 20)),
+                -std::copysign(at(rnd, rnd.integer(960, 1023)), a), family};
+    }
+}
+
+// An MPFR number that frees itself.
+class Real {
+public:
+    explicit Real(mpfr_prec_t precision) { mpfr_init2(v_, precision); }
+    Real(const Real &) = delete;
+    Real &operator=(const Real &) = delete;
+    ~Real() { mpfr_clear(v_); }
+    mpfr_ptr operator*() { return v_; }
+
+private:
+    mpfr_t v_;
+};
+
+// Whether |r| rounds beyond the largest double; near the edge either answer
+// counts as right.
+enum class Range { Inside, Beyond, Edge };
+
+Range rangeOf(mpfr_ptr r)
+{
+    if (mpfr_zero_p(r) || mpfr_get_exp(r) < 1024)
+        return Range::Inside; // below 2^1023
+    const double ratio = std::fabs(mpfr_get_d(r, MPFR_RNDN)) / DBL_MAX;
+    if (mpfr_get_exp(r) > 1024 || ratio > 1 + 0x1p-49)
+        return Range::Beyond;
+    return ratio < 1 - 0x1p-49 ? Range::Inside : Range::Edge;
+}
+
+Range worse(Range a, Range b) { return std::max(a, b); }
+
+// The exact answer: b² − 4ac without rounding (products of doubles span
+// 2^-2148 to 2^2050), the roots to 256 bits from the form in which nothing
+// cancels.
+class ExactSolver {
+public:
+    struct Result {
+        Kind kind;
+        Range range;      // of D and the roots together
+        bool dNormal;     // |D| from the smallest normal double on
+        double dRounded;  // D rounded once to a double
+    };
+
+    Result solve(const Equation &e)
+    {
+        mpfr_set_d(*bb_, e.b, MPFR_RNDN);
+        mpfr_sqr(*bb_, *bb_, MPFR_RNDN);
+        mpfr_set_d(*ac_, e.a, MPFR_RNDN);
+        mpfr_mul_d(*ac_, *ac_, e.c, MPFR_RNDN);
+        mpfr_mul_2ui(*ac_, *ac_, 2, MPFR_RNDN);
+        mpfr_sub(*d_, *bb_, *ac_, MPFR_RNDN);
+        Result r{Kind::NoRealRoot, rangeOf(*d_), false, mpfr_get_d(*d_, MPFR_RNDN)};
+        mpfr_abs(*bb_, *d_, MPFR_RNDN);
+        r.dNormal = mpfr_cmp_d(*bb_, DBL_MIN) >= 0;
+        const int sign = mpfr_sgn(*d_);
+        if (sign < 0)
+            return r;
+        if (sign == 0) {
+            r.kind = Kind::OneRoot;
+            mpfr_set_d(*x1_, -e.b, MPFR_RNDN);
+            mpfr_div_d(*x1_, *x1_, 2 * e.a, MPFR_RNDN);
+            r.range = worse(r.range, rangeOf(*x1_));
+            return r;
+        }
+        r.kind = Kind::TwoRoots;
+        mpfr_sqrt(*root_, *d_, MPFR_RNDN);
+        if (e.b == 0) {
+            mpfr_div_d(*x1_, *root_, 2 * e.a, MPFR_RNDN);
+            mpfr_neg(*x2_, *x1_, MPFR_RNDN);
+        } else {
+            if (e.b < 0)
+                mpfr_neg(*root_, *root_, MPFR_RNDN);
+            mpfr_add_d(*q_, *root_, e.b, MPFR_RNDN);
+            mpfr_div_si(*q_, *q_, -2, MPFR_RNDN);
+            // For b < 0, q/a is (−b + √D)/(2a); for b > 0 it is the other.
+            mpfr_div_d(e.b < 0 ? *x1_ : *x2_, *q_, e.a, MPFR_RNDN);
+            mpfr_d_div(e.b < 0 ? *x2_ : *x1_, e.c, *q_, MPFR_RNDN);
+        }
+        r.range = worse(r.range, worse(rangeOf(*x1_), rangeOf(*x2_)));
+        return r;
+    }
+
+    // |x − root| in units in the last place of a double at the root.
+    double ulps(double x, int which)
+    {
+        mpfr_ptr r = which == 1 ? *x1_ : *x2_;
+        mpfr_sub_d(*diff_, r, x, MPFR_RNDN);
+        mpfr_abs(*diff_, *diff_, MPFR_RNDN);
+        long exponent = mpfr_zero_p(r) ? -1021 : std::max<long>(mpfr_get_exp(r), -1021);
+        mpfr_mul_2si(*diff_, *diff_, 53 - exponent, MPFR_RNDN);
+        return mpfr_get_d(*diff_, MPFR_RNDU);
+    }
+    double dUlps(double d)
+    {
+        mpfr_sub_d(*diff_, *d_, d, MPFR_RNDN);
+        mpfr_abs(*diff_, *diff_, MPFR_RNDN);
+        const long exponent = std::max<long>(mpfr_get_exp(*d_), -1021);
+        mpfr_mul_2si(*diff_, *diff_, 53 - exponent, MPFR_RNDN);
+        return mpfr_get_d(*diff_, MPFR_RNDU);
+    }
+    bool rootsAscending() { return mpfr_cmp(*x1_, *x2_) <= 0; }
+
+private:
+    static constexpr mpfr_prec_t exactBits = 4400;
+    Real bb_{exactBits}, ac_{exactBits}, d_{exactBits};
+    Real root_{256}, q_{256}, x1_{256}, x2_{256}, diff_{256};
+};
+
+// One method's answer over the whole range: nothing where it refuses or
+// gives an infinity or NaN.
+struct RangeAnswer {
+    Kind kind;
+    double x1 = 0, x2 = 0;
+    bool ordered = true; // x1 and x2 stand for (−b + √D)/(2a) and (−b − √D)/(2a)
+};
+
+std::optional<RangeAnswer> oursWhole(const Equation &e)
+{
+    const auto s = calc::solveQuadratic(e.a, e.b, e.c);
+    if (!s)
+        return std::nullopt;
+    return RangeAnswer{s->kind, s->x1, s->x2};
+}
+
+std::optional<RangeAnswer> textbookWhole(const Equation &e)
+{
+    const auto t = textbook(e);
+    if (!t)
+        return std::nullopt;
+    return RangeAnswer{t->kind, t->x1, t->x2};
+}
+
+// GSL gives 0 or 2 roots, in ascending order, equal ones for a double root.
+std::optional<RangeAnswer> gslWhole(const Equation &e)
+{
+    double x0 = 0, x1 = 0;
+    const int n = gsl_poly_solve_quadratic(e.a, e.b, e.c, &x0, &x1);
+    if (n == 0)
+        return RangeAnswer{Kind::NoRealRoot};
+    if (!std::isfinite(x0) || !std::isfinite(x1))
+        return std::nullopt;
+    if (n == 2 && x0 == x1)
+        return RangeAnswer{Kind::OneRoot, x0};
+    return RangeAnswer{n == 2 ? Kind::TwoRoots : Kind::OneRoot, x0, x1, false};
+}
+
+struct RangeTally {
+    std::vector<double> errors;
+    long equations = 0, wrongCount = 0, failedSolvable = 0, solvedBeyond = 0, failedBeyond = 0;
+
+    void add(const std::optional<RangeAnswer> &ans, const ExactSolver::Result &r,
+             ExactSolver &exact)
+    {
+        ++equations;
+        if (!ans) {
+            if (r.range == Range::Inside)
+                ++failedSolvable;
+            else
+                ++failedBeyond;
+            return;
+        }
+        if (r.range == Range::Beyond) {
+            ++solvedBeyond;
+            return;
+        }
+        if (ans->kind != r.kind) {
+            ++wrongCount;
+            return;
+        }
+        if (r.kind == Kind::OneRoot) {
+            errors.push_back(exact.ulps(ans->x1, 1));
+        } else if (r.kind == Kind::TwoRoots) {
+            // An answer in ascending order is matched to the roots in order.
+            const bool swap = !ans->ordered && !exact.rootsAscending();
+            errors.push_back(exact.ulps(ans->x1, swap ? 2 : 1));
+            errors.push_back(exact.ulps(ans->x2, swap ? 1 : 2));
+        }
+    }
+    double worst() const
+    {
+        return errors.empty() ? 0 : *std::max_element(errors.begin(), errors.end());
+    }
+    double percentile(double p) const
+    {
+        if (errors.empty())
+            return 0;
+        std::vector<double> sorted = errors;
+        const auto rank = static_cast<std::size_t>(std::ceil(p * sorted.size())) - 1;
+        std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.end());
+        return sorted[rank];
+    }
+};
+
+void reportWholeRange()
+{
+    Random rnd(wholeRangeSeed);
+    ExactSolver exact;
+    std::array<RangeTally, 3> all; // ours, textbook, GSL
+    std::vector<std::array<RangeTally, 3>> byFamily(wholeFamilyCount);
+    double worstD = 0;
+    long dNormal = 0, dBelow = 0, dBelowMisrounded = 0, skipped = 0;
+    for (int i = 0; i < wholeRangeCount; ++i) {
+        const Equation e = makeWholeRangeEquation(rnd, i % wholeFamilyCount);
+        if (e.a == 0 || !std::isfinite(e.a) || !std::isfinite(e.b) || !std::isfinite(e.c)) {
+            ++skipped;
+            continue;
+        }
+        const ExactSolver::Result r = exact.solve(e);
+        const std::optional<RangeAnswer> answers[] = {oursWhole(e), textbookWhole(e), gslWhole(e)};
+        for (int m = 0; m < 3; ++m) {
+            all[m].add(answers[m], r, exact);
+            byFamily[e.family][m].add(answers[m], r, exact);
+        }
+        if (const auto s = calc::solveQuadratic(e.a, e.b, e.c); s && r.range != Range::Beyond) {
+            if (r.dNormal) {
+                ++dNormal;
+                worstD = std::max(worstD, exact.dUlps(s->d));
+            } else {
+                ++dBelow;
+                dBelowMisrounded += s->d != r.dRounded;
+            }
+        }
+    }
+
+    std::printf("Whole range of a double: %d equations (seed %llu, %ld with a coefficient"
+                " of 0 or beyond the range left out), against exact arithmetic (MPFR)\n",
+                wholeRangeCount, static_cast<unsigned long long>(wholeRangeSeed), skipped);
+    std::printf("  %-44s %14s %14s %14s\n", "", "ours", "textbook", "GSL");
+    const auto row = [&](const char *name, auto value, const char *format) {
+        std::printf("  %-44s", name);
+        for (const RangeTally &t : all)
+            std::printf(format, value(t));
+        std::printf("\n");
+    };
+    row("roots compared", [](const RangeTally &t) { return t.errors.size(); }, " %14zu");
+    row("worst error, ulps", [](const RangeTally &t) { return t.worst(); }, " %14.4g");
+    row("99.9th percentile, ulps", [](const RangeTally &t) { return t.percentile(0.999); },
+        " %14.4g");
+    row("number of roots wrong", [](const RangeTally &t) { return t.wrongCount; }, " %14ld");
+    row("failed where solvable", [](const RangeTally &t) { return t.failedSolvable; }, " %14ld");
+    row("failed, D or a root beyond the range", [](const RangeTally &t) { return t.failedBeyond; },
+        " %14ld");
+    row("answered though D or a root is beyond", [](const RangeTally &t) { return t.solvedBeyond; },
+        " %14ld");
+    std::printf("  ours, D: worst %.4g ulps over %ld normal values; %ld of %ld below the normal"
+                " range not rounded once\n",
+                worstD, dNormal, dBelowMisrounded, dBelow);
+
+    std::printf("\nBy family: worst error in ulps, ours / textbook / GSL; number of roots wrong;"
+                " failed where solvable\n");
+    for (int f = 0; f < wholeFamilyCount; ++f) {
+        const auto &t = byFamily[f];
+        std::printf("  %-36s %9.3g / %-9.3g / %-9.3g wrong %ld / %ld / %ld  failed %ld / %ld / %ld\n",
+                    wholeFamilyNames[f], t[0].worst(), t[1].worst(), t[2].worst(), t[0].wrongCount,
+                    t[1].wrongCount, t[2].wrongCount, t[0].failedSolvable, t[1].failedSolvable,
+                    t[2].failedSolvable);
+    }
+    const RangeTally &mine = all[0];
+    const bool holds = mine.wrongCount == 0 && mine.failedSolvable == 0 && mine.solvedBeyond == 0
+                       && mine.worst() <= goalUlps && worstD <= 1 && dBelowMisrounded == 0;
+    std::printf("\nGoal over the whole range: no wrong root count, no failure where solvable,"
+                " roots within %g ulps, D within 1 ulp (rounded once below the normal range):"
+                " %s\n\n",
+                goalUlps, holds ? "holds" : "NOT MET");
+    std::fflush(stdout);
+}
+
+// Equations over the whole range for the timing, all of them solvable.
+const std::vector<Equation> &wholeRangeTimingEquations()
+{
+    static const std::vector<Equation> eqs = [] {
+        std::vector<Equation> chosen;
+        Random rnd(wholeRangeSeed + 1);
+        for (int i = 0; chosen.size() < 1024; ++i) {
+            const Equation e = makeWholeRangeEquation(rnd, i % wholeFamilyCount);
+            if (e.a != 0 && calc::solveQuadratic(e.a, e.b, e.c))
+                chosen.push_back(e);
+        }
+        return chosen;
+    }();
+    return eqs;
+}
+
 // Equations for the timing: a spread of the families, all of them solvable.
 const std::vector<Equation> &timingEquations()
 {
@@ -337,6 +708,31 @@ void BM_Solve(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Solve);
+
+void BM_SolveWholeRange(benchmark::State &state)
+{
+    const auto &eqs = wholeRangeTimingEquations();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Equation &e = eqs[i++ % eqs.size()];
+        benchmark::DoNotOptimize(calc::solveQuadratic(e.a, e.b, e.c));
+    }
+}
+BENCHMARK(BM_SolveWholeRange);
+
+void BM_SolveGslWholeRange(benchmark::State &state)
+{
+    const auto &eqs = wholeRangeTimingEquations();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Equation &e = eqs[i++ % eqs.size()];
+        double x0, x1;
+        benchmark::DoNotOptimize(gsl_poly_solve_quadratic(e.a, e.b, e.c, &x0, &x1));
+        benchmark::DoNotOptimize(x0);
+        benchmark::DoNotOptimize(x1);
+    }
+}
+BENCHMARK(BM_SolveGslWholeRange);
 
 // One solve as the window does it: the roots cut to two decimals and the
 // text of D.
@@ -366,6 +762,7 @@ BENCHMARK(BM_SolveAndCut);
 int main(int argc, char **argv)
 {
     reportAccuracy();
+    reportWholeRange();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,8 +1,10 @@
 #include "calc/solve.h"
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 // The equation is solved over the whole range of a double. Its coefficients
 // are first brought near 1 by powers of two, which is exact: the equation is
@@ -12,12 +14,46 @@
 // c' in [1, 4), b'² − 4a'c' is computed exactly enough to round it once, its
 // sign is the sign of the exact D, and the roots come from the form in which
 // nothing cancels: q = −(b' + sign(b')·√D')/2, y = q/a' and y = c'/q.
+// Coefficients of everyday sizes skip the scaling.
 
 namespace calc {
 
 namespace {
 
 bool finite(double v) { return std::isfinite(v); }
+
+double powerOfTwo(int k) // for k from -1022 to 1023
+{
+    return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+}
+
+// The exponent of a finite, non-zero x, as std::ilogb gives it.
+int exponentOf(double x)
+{
+    const auto field = [](double v) {
+        return static_cast<int>((std::bit_cast<std::uint64_t>(v) >> 52) & 0x7ff);
+    };
+    if (const int f = field(x))
+        return f - 1023;
+    return field(x * 0x1p64) - 1023 - 64; // a subnormal, scaled up exactly
+}
+
+// x·2^k, rounded once like std::ldexp, by multiplications with powers of two
+// that are normal doubles, which is much quicker than the library call. Two
+// steps are exact up to the last: upwards nothing rounds before an overflow,
+// and downwards the first step stays above the result, which is normal.
+double scale(double x, int k)
+{
+    if (k >= DBL_MIN_EXP - 1 && k <= DBL_MAX_EXP - 1)
+        return x * powerOfTwo(k);
+    if (x == 0 || !finite(x))
+        return x;
+    if (k > 0 && k <= 2 * (DBL_MAX_EXP - 1))
+        return x * powerOfTwo(DBL_MAX_EXP - 1) * powerOfTwo(k - (DBL_MAX_EXP - 1));
+    if (k < 0 && k >= 2 * (DBL_MIN_EXP - 1) && exponentOf(x) + k >= DBL_MIN_EXP - 1)
+        return x * powerOfTwo(DBL_MIN_EXP - 1) * powerOfTwo(k - (DBL_MIN_EXP - 1));
+    return std::ldexp(x, k);
+}
 
 // s + e == a + b exactly.
 void twoSum(double a, double b, double &s, double &e)
@@ -27,9 +63,8 @@ void twoSum(double a, double b, double &s, double &e)
     e = (a - (s - bv)) + (b - bv);
 }
 
-// A value as hi + lo, hi its double nearest (or next to it), |lo| below half
-// a unit in the last place of hi; only the sign of lo matters where hi is
-// rounded further.
+// A value as hi + lo: hi its nearest double, |lo| at most half a unit in the
+// last place of hi; lo decides the halfway cases when hi is rounded further.
 struct Wide {
     double hi, lo;
 };
@@ -53,32 +88,38 @@ Wide exactDiscriminant(double a, double b, double c)
     return d;
 }
 
+// The same rounded once where D is certainly a normal double: when b² and
+// 4ac do not cancel, D is at least a third of b² + |4ac|, and the errors of
+// the products, far below its last bit, need no further care.
+double moderateDiscriminant(double a, double b, double c)
+{
+    const double bb = b * b;
+    const double fourA = 4 * a;
+    const double fourAC = fourA * c;
+    double h1, l1;
+    twoSum(bb, -fourAC, h1, l1);
+    if (3 * std::fabs(h1) >= bb + std::fabs(fourAC))
+        return h1 + (l1 + (std::fma(b, b, -bb) - std::fma(fourA, c, -fourAC)));
+    return exactDiscriminant(a, b, c).hi;
+}
+
 // The double nearest to (hi + lo)·2^k; infinite beyond the range. Below the
 // normal range the value is rounded once, to the spacing of the subnormals.
 double scaledBack(Wide v, int k)
 {
-    const double r = std::ldexp(v.hi, k);
+    const double r = scale(v.hi, k);
     if (!finite(r) || std::fabs(r) >= DBL_MIN)
         return r;
     // In units of the smallest subnormal: below 2^52, so hi·2^(k+1074) and
     // its distance from the nearest whole number are exact.
-    const double units = std::ldexp(v.hi, k + 1074);
+    const double units = scale(v.hi, k + 1074);
     double n = std::nearbyint(units); // halfway cases to even
     const double fraction = units - n;
     if (fraction == 0.5 && v.lo > 0)
         n += 1;
     else if (fraction == -0.5 && v.lo < 0)
         n -= 1;
-    return std::ldexp(n, -1074);
-}
-
-// √(hi + lo), with the remainder of the rounded root put back.
-double wideSqrt(Wide v)
-{
-    const double s = std::sqrt(v.hi);
-    if (s == 0)
-        return s;
-    return s + (std::fma(-s, s, v.hi) + v.lo) / (2 * s);
+    return n * 0x1p-1022 * 0x1p-52; // n whole and below 2^52: exact
 }
 
 int floorHalf(int n) { return n >= 0 ? n / 2 : -((1 - n) / 2); }
@@ -118,23 +159,59 @@ Work dominatedByB(double a, double b, double c)
     return w;
 }
 
+// The roots of a'y² + b'y + c' = 0 from its discriminant, as roots x = 2^t·y
+// of the equation in a, b, c.
+void rootsFrom(Work &w, double d, double as, double bs, double cs, int t, double b)
+{
+    if (d < 0)
+        return;
+    if (d == 0) {
+        w.kind = Solution::Kind::OneRoot;
+        w.x1 = scale(-bs / (2 * as), t);
+        return;
+    }
+    w.kind = Solution::Kind::TwoRoots;
+    const double root = std::sqrt(d);
+    if (b == 0) {
+        const double y = root / (2 * as);
+        w.x1 = scale(y, t);
+        w.x2 = scale(-y, t);
+        return;
+    }
+    // −b' and ±√D' of the same sign: nothing cancels in q.
+    const double q = -(bs + std::copysign(root, b)) / 2;
+    orderRoots(w, scale(q / as, t), scale(cs / q, t), std::signbit(b));
+}
+
+// Up to 2^±250 b², 4ac, their rounding errors and every quotient of the
+// roots are normal doubles: nothing needs scaling.
+bool moderate(int exponent) { return exponent >= -250 && exponent <= 250; }
+
 Work solveWork(double a, double b, double c)
 {
     if (c == 0)
         return withZeroRoot(a, b, c);
 
-    const int ea = std::ilogb(a);
-    const int t = floorHalf(std::ilogb(c) - ea);
+    const int ea = exponentOf(a), ec = exponentOf(c);
+    const int eb = b == 0 ? 0 : exponentOf(b);
+    if (moderate(ea) && moderate(eb) && moderate(ec)) {
+        const double d = moderateDiscriminant(a, b, c);
+        Work w{Solution::Kind::NoRealRoot, d};
+        rootsFrom(w, d, a, b, c, 0, b);
+        return w;
+    }
+
+    const int t = floorHalf(ec - ea);
     const int s = -ea - 2 * t;
-    const double as = std::ldexp(a, -ea);  // [1, 2) in magnitude
-    const double cs = std::ldexp(c, s);    // [1, 4)
-    const int eb = b == 0 ? INT_MIN / 4 : std::ilogb(b) + s + t; // exponent of b'
-    if (eb > 400)
+    const double as = scale(a, -ea); // [1, 2) in magnitude
+    const double cs = scale(c, s);   // [1, 4)
+    const int ebs = b == 0 ? INT_MIN / 4 : eb + s + t; // exponent of b'
+    if (ebs > 400)
         return dominatedByB(a, b, c);
 
-    const double bs = std::ldexp(b, s + t);
+    const double bs = scale(b, s + t);
     Wide d;
-    if (eb >= -400) {
+    if (ebs >= -400) {
         d = exactDiscriminant(as, bs, cs);
     } else {
         // b'² lies below every bit of 4a'c' and its rounding error; it only
@@ -144,26 +221,8 @@ Work solveWork(double a, double b, double c)
         if (d.lo == 0 && b != 0)
             d.lo = DBL_TRUE_MIN;
     }
-
     Work w{Solution::Kind::NoRealRoot, scaledBack(d, 2 * ea + 2 * t)};
-    if (d.hi < 0)
-        return w;
-    if (d.hi == 0) {
-        w.kind = Solution::Kind::OneRoot;
-        w.x1 = std::ldexp(-bs / (2 * as), t);
-        return w;
-    }
-    w.kind = Solution::Kind::TwoRoots;
-    const double root = wideSqrt(d);
-    if (b == 0) {
-        const double y = root / (2 * as);
-        w.x1 = std::ldexp(y, t);
-        w.x2 = std::ldexp(-y, t);
-        return w;
-    }
-    // −b' and ±√D' of the same sign: nothing cancels in q.
-    const double q = -(bs + std::copysign(root, b)) / 2;
-    orderRoots(w, std::ldexp(q / as, t), std::ldexp(cs / q, t), std::signbit(b));
+    rootsFrom(w, d.hi, as, bs, cs, t, b);
     return w;
 }
 
