@@ -332,6 +332,8 @@ double at(Random &rnd, int exponent)
 // The same equation elsewhere in the range: times 2^s, with x = 2^t·y.
 Equation scaledAnywhere(Random &rnd, Equation e)
 {
+    if (rnd.integer(0, 3) == 0)
+        return e; // as it is, an everyday equation
     const int t = rnd.integer(-500, 500);
     const int s = rnd.integer(-1000 - 2 * std::min(t, 0), 1000 - 2 * std::max(t, 0));
     return {std::ldexp(e.a, s + 2 * t), std::ldexp(e.b, s + t), std::ldexp(e.c, s), e.family};

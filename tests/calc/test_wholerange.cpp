@@ -56,6 +56,8 @@ Equation scaled(Equation e, int s, int t)
 
 Equation scaledAnywhere(Random &rnd, Equation e)
 {
+    if (rnd.integer(0, 3) == 0)
+        return e; // as it is, an everyday equation
     const int t = rnd.integer(-500, 500);
     const int s = rnd.integer(-1000 - 2 * std::min(t, 0), 1000 - 2 * std::max(t, 0));
     return scaled(e, s, t);
