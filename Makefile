@@ -20,7 +20,7 @@ PREFIX ?= /usr/local
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps test-deps test-default test-asan bench screenshots clean \
+.PHONY: run test build deps test-deps test-default test-asan bench fuzz screenshots clean \
         install uninstall package
 
 deps:
@@ -54,6 +54,21 @@ bench: build
 	@for b in build/default/bench/bench_*; do \
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
 	  echo "== $$b"; "$$b" || exit 1; \
+	done
+
+# The decoders under libFuzzer with ASan and UBSan, FUZZ_SECONDS each (clang-14
+# and libclang-rt-14-dev); what they find lands in build/fuzz/crash-*. Copy a
+# reproducer into fuzz/corpus/<target>/ so that `make test` replays it.
+FUZZ_SECONDS ?= 120
+FUZZ_TARGETS := numbertext logfile settings
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTAVREL_SANITIZE=ON -DTAVREL_FUZZ=ON -DTAVREL_TESTS=OFF -DTAVREL_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; mkdir -p build/fuzz/corpus/$$t; \
+	  build/fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/crash-$$t- build/fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
 	done
 
 screenshots: build test-deps
