@@ -16,6 +16,7 @@ TEST_PACKAGES  := xvfb xauth xdotool x11-utils imagemagick \
                   desktop-file-utils appstream dpkg-dev file \
                   python3-pyatspi at-spi2-core dbus
 PACKAGE_PACKAGES := dpkg-dev file
+FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 PREFIX ?= /usr/local
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -62,6 +63,7 @@ bench: build
 FUZZ_SECONDS ?= 120
 FUZZ_TARGETS := numbertext logfile settings
 fuzz: deps
+	@scripts/need-packages.sh $(FUZZ_PACKAGES)
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTAVREL_SANITIZE=ON -DTAVREL_FUZZ=ON -DTAVREL_TESTS=OFF -DTAVREL_BENCH=OFF
 	cmake --build build/fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
