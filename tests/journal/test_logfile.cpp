@@ -124,6 +124,16 @@ TEST(LogFileFormat, CharactersWithoutAByteAreWrittenAsQuestionMarks)
     EXPECT_EQ(journal::encodeJournal({entry}, fixedClock), header + line("1) ??" + hex("b8")));
 }
 
+// The codec would write U+0098 as the byte 0x98, which the code page leaves
+// undefined; it is written as "?" like any other character without a byte,
+// alone or beside characters that have one.
+TEST(LogFileFormat, TheUndefinedByteIsNeverWritten)
+{
+    EXPECT_EQ(journal::encodeJournal({QStringLiteral("1) x=\u0098")}, fixedClock), header + line("1) x=?"));
+    EXPECT_EQ(journal::encodeJournal({QStringLiteral("1) \u0098ё\u263A")}, fixedClock),
+              header + line("1) ?" + hex("b8") + "?"));
+}
+
 TEST(LogFileFormat, TheSystemClockWritesTheLocaleShortDateAndLongTime)
 {
     const QLocale locale = QLocale::system();
