@@ -211,7 +211,7 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
     if (missing)
         *missing = false;
     const QByteArray name = QFile::encodeName(path);
-    Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
         const int error = errno;
         if (missing && error == ENOENT)
@@ -244,7 +244,7 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
 Status writeFile(const QString &path, QByteArrayView bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    constexpr int writeFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+    constexpr int writeFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 
     // Open the file that stands at the path for writing, without truncating
     // it: that tells whether it may be written and what it is. A link is
