@@ -183,9 +183,10 @@ void rootsFrom(Work &w, double d, double as, double bs, double cs, int t, double
     orderRoots(w, scale(q / as, t), scale(cs / q, t), std::signbit(b));
 }
 
-// Up to 2^±250 b², 4ac, their rounding errors and every quotient of the
-// roots are normal doubles: nothing needs scaling.
-bool moderate(int exponent) { return exponent >= -250 && exponent <= 250; }
+// With exponents from -450 to 450, b² and 4ac lie below 2^902, their
+// rounding errors are multiples of 2^-1004 or more (normal doubles, held
+// exactly), and q/a and c/q within 2^±901: nothing needs scaling.
+bool moderate(int exponent) { return exponent >= -450 && exponent <= 450; }
 
 Work solveWork(double a, double b, double c)
 {
