@@ -168,6 +168,10 @@ inline ::testing::AssertionResult solvesExactly(double a, double b, double c)
     }
     if (want.kind == calc::Solution::Kind::NoRealRoot)
         return ::testing::AssertionSuccess();
+    // (−b + √D)/(2a) is the larger root for a > 0, the smaller for a < 0.
+    if (want.kind == calc::Solution::Kind::TwoRoots
+        && (mpfr_cmp(want.x1.get(), want.x2.get()) > 0) != (a > 0))
+        return ::testing::AssertionFailure() << "x1 is not (-b + sqrt(D))/(2a): " << where;
     const double e1 = ulps(got->x1, want.x1);
     const double e2 = want.kind == calc::Solution::Kind::TwoRoots ? ulps(got->x2, want.x2) : 0;
     if (!(e1 <= rootUlps) || !(e2 <= rootUlps))
