@@ -1,8 +1,9 @@
 // Accuracy of the roots over random and awkward equations, measured against
 // a reference in binary128, next to the textbook formula in double; then the
 // same over the whole range of a double against exact arithmetic (MPFR),
-// next to the textbook formula and GSL's gsl_poly_solve_quadratic; then the
-// time of one solve with the texts the window shows for it.
+// next to the textbook formula and GSL's gsl_poly_solve_quadratic; the texts
+// and cuts of a million numbers read back; then the time of one solve with
+// the texts the window shows for it.
 
 #include "calc/numbertext.h"
 #include "calc/solve.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -668,6 +670,115 @@ void reportWholeRange()
     std::fflush(stdout);
 }
 
+// The texts of numbers over the whole range: every text and every cut reads
+// back, the full text within its fifteen digits, a cut within one unit of
+// its last kept place, and an exponent part is kept whole.
+constexpr int textCount = 1000000;
+
+double textValue(Random &rnd)
+{
+    switch (rnd.integer(0, 3)) {
+    case 0:
+        return at(rnd, rnd.integer(-1074, 1023));
+    case 1: { // next to a power of ten, where fifteen digits carry
+        double v = rnd.sign() * std::pow(10.0, rnd.integer(-6, 20));
+        for (int k = rnd.integer(-6, 6); k != 0; k += k > 0 ? -1 : 1)
+            v = std::nextafter(v, k > 0 ? HUGE_VAL : -HUGE_VAL);
+        return v;
+    }
+    case 2: // not whole, from 1E+15 on
+        return rnd.sign() * (std::ldexp(1.0, rnd.integer(50, 52)) + rnd.integer(0, 1000) + 0.5);
+    default:
+        return at(rnd, rnd.integer(-30, 60));
+    }
+}
+
+// The place of the last digit that a cut text keeps, as a power of ten.
+int lastKeptPlace(const std::string &text)
+{
+    const std::size_t e = text.find('E');
+    const std::string mantissa = text.substr(0, e);
+    const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+    const std::size_t comma = mantissa.find(',');
+    const int decimals = comma == std::string::npos ? 0 : int(mantissa.size() - comma - 1);
+    return exponent - decimals;
+}
+
+// The place of the 15th significant digit of a number text, as a power of
+// ten: the text stands for its number to within one unit there.
+int fifteenthPlace(const std::string &text)
+{
+    const std::size_t e = text.find('E');
+    if (e != std::string::npos)
+        return std::stoi(text.substr(e + 1)) - 14;
+    const std::size_t start = text[0] == '-' ? 1 : 0;
+    const std::size_t comma = std::min(text.find(','), text.size());
+    if (text.compare(start, comma - start, "0") != 0)
+        return int(comma - start) - 1 - 14;
+    const std::size_t first = text.find_first_not_of('0', comma + 1);
+    return -int(first - comma) - 14;
+}
+
+void reportTexts()
+{
+    constexpr int lowestPlace = -400, highestPlace = 400;
+    std::vector<std::unique_ptr<Real>> units; // 10^place
+    for (int place = lowestPlace; place <= highestPlace; ++place) {
+        units.push_back(std::make_unique<Real>(256));
+        mpfr_ui_pow_ui(**units.back(), 10, std::abs(place), MPFR_RNDN);
+        if (place < 0)
+            mpfr_ui_div(**units.back(), 1, **units.back(), MPFR_RNDN);
+    }
+    Real diff(4400);
+    const std::int16_t widths[] = {0, 2, 3, 11}; // the selector on "0", "1", "2", "10"
+    Random rnd(wholeRangeSeed + 2);
+    long textsNotRead = 0, textsOff = 0, cuts = 0, cutsNotRead = 0, cutsOff = 0, exponentsCut = 0;
+    for (int i = 0; i < textCount; ++i) {
+        const double v = textValue(rnd);
+        const std::string full = calc::numberText(v);
+        const auto back = calc::readNumber(full);
+        if (!back) {
+            ++textsNotRead;
+        } else if (v != 0) {
+            const int place = std::clamp(fifteenthPlace(full), lowestPlace, highestPlace);
+            mpfr_set_d(*diff, *back, MPFR_RNDN);
+            mpfr_sub_d(*diff, *diff, v, MPFR_RNDN);
+            mpfr_abs(*diff, *diff, MPFR_RNDN);
+            textsOff += mpfr_cmp(*diff, **units[place - lowestPlace]) > 0;
+        }
+        const std::size_t e = full.find('E');
+        for (std::int16_t approx : widths) {
+            ++cuts;
+            const std::string cut = calc::cutNumber(v, approx);
+            const auto cutBack = calc::readNumber(cut);
+            if (!cutBack) {
+                ++cutsNotRead;
+                continue;
+            }
+            if (e != std::string::npos
+                && (cut.find('E') == std::string::npos || cut.substr(cut.find('E')) != full.substr(e)))
+                ++exponentsCut;
+            const int place = std::clamp(lastKeptPlace(cut), lowestPlace, highestPlace);
+            mpfr_set_d(*diff, *cutBack, MPFR_RNDN);
+            mpfr_sub_d(*diff, *diff, v, MPFR_RNDN);
+            mpfr_abs(*diff, *diff, MPFR_RNDN);
+            cutsOff += mpfr_cmp(*diff, **units[place - lowestPlace]) >= 0;
+        }
+    }
+    std::printf("Texts over the whole range: %d numbers, each cut at the widths 0, 2, 3 and 11"
+                " (%ld cuts)\n",
+                textCount, cuts);
+    std::printf("  %-56s %8ld\n", "texts that do not read back", textsNotRead);
+    std::printf("  %-56s %8ld\n", "texts read back beyond a unit of their 15th digit", textsOff);
+    std::printf("  %-56s %8ld\n", "cuts that do not read back", cutsNotRead);
+    std::printf("  %-56s %8ld\n", "cuts a unit of their last kept place or more off", cutsOff);
+    std::printf("  %-56s %8ld\n", "cuts that lose part of the exponent", exponentsCut);
+    const bool holds = textsNotRead + textsOff + cutsNotRead + cutsOff + exponentsCut == 0;
+    std::printf("Goal: every text reads back, no cut changes the size of its number: %s\n\n",
+                holds ? "holds" : "NOT MET");
+    std::fflush(stdout);
+}
+
 // Equations over the whole range for the timing, all of them solvable.
 const std::vector<Equation> &wholeRangeTimingEquations()
 {
@@ -765,6 +876,7 @@ int main(int argc, char **argv)
 {
     reportAccuracy();
     reportWholeRange();
+    reportTexts();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

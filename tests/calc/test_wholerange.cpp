@@ -212,6 +212,36 @@ int lastKeptPlace(const std::string &text)
     return exponent - decimals;
 }
 
+// The place of the 15th significant digit of a number text, as a power of
+// ten: the text stands for its number to within one unit there.
+int fifteenthPlace(const std::string &text)
+{
+    const std::size_t e = text.find('E');
+    if (e != std::string::npos)
+        return std::stoi(text.substr(e + 1)) - 14;
+    const std::size_t start = text[0] == '-' ? 1 : 0;
+    const std::size_t comma = std::min(text.find(','), text.size());
+    if (text.compare(start, comma - start, "0") != 0)
+        return int(comma - start) - 1 - 14;
+    const std::size_t first = text.find_first_not_of('0', comma + 1);
+    return -int(first - comma) - 14;
+}
+
+// |x − v| below (or, with atMost, up to) one unit at 10^place, exactly.
+bool withinUnit(double x, double v, int place, bool atMost)
+{
+    exact::Real diff(exact::exactBits), unit;
+    mpfr_set_d(diff.get(), x, MPFR_RNDN);
+    mpfr_sub_d(diff.get(), diff.get(), v, MPFR_RNDN);
+    mpfr_abs(diff.get(), diff.get(), MPFR_RNDN);
+    mpfr_ui_pow_ui(unit.get(), 10, std::abs(place), MPFR_RNDN);
+    if (place < 0) {
+        mpfr_ui_div(unit.get(), 1, unit.get(), MPFR_RNDN);
+    }
+    const int cmp = mpfr_cmp(diff.get(), unit.get());
+    return atMost ? cmp <= 0 : cmp < 0;
+}
+
 TEST(WholeRangeTexts, EveryTextReadsBackWithinItsFifteenDigits)
 {
     Random rnd(9);
@@ -220,7 +250,9 @@ TEST(WholeRangeTexts, EveryTextReadsBackWithinItsFifteenDigits)
         const std::string text = calc::numberText(v);
         const auto back = calc::readNumber(text);
         ASSERT_TRUE(back) << text;
-        EXPECT_LE(std::fabs(*back - v), 5.01e-15 * std::fabs(v)) << text;
+        if (v != 0) {
+            EXPECT_TRUE(withinUnit(*back, v, fifteenthPlace(text), true)) << text;
+        }
         EXPECT_EQ(calc::numberText(*back), text);
     }
     for (double v : {DBL_MAX, -DBL_MAX, std::nextafter(DBL_MAX, 0.0), DBL_MIN, DBL_TRUE_MIN}) {
@@ -245,17 +277,7 @@ TEST(WholeRangeTexts, TheCutKeepsTheSizeAndReadsBackWithinItsLastPlace)
                 ASSERT_NE(cut.find('E'), std::string::npos) << cut << " from " << full;
                 EXPECT_EQ(cut.substr(cut.find('E')), full.substr(e)) << cut << " from " << full;
             }
-            // |back − v| below one unit of the last kept place, exactly.
-            exact::Real diff(exact::exactBits), unit;
-            mpfr_set_d(diff.get(), *back, MPFR_RNDN);
-            mpfr_sub_d(diff.get(), diff.get(), v, MPFR_RNDN);
-            mpfr_abs(diff.get(), diff.get(), MPFR_RNDN);
-            const int place = lastKeptPlace(cut);
-            mpfr_ui_pow_ui(unit.get(), 10, std::abs(place), MPFR_RNDN);
-            if (place < 0) {
-                mpfr_ui_div(unit.get(), 1, unit.get(), MPFR_RNDN);
-            }
-            EXPECT_LT(mpfr_cmp(diff.get(), unit.get()), 0)
+            EXPECT_TRUE(withinUnit(*back, v, lastKeptPlace(cut), false))
                 << cut << " from " << full << " with width " << approx;
         }
     }
