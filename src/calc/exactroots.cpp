@@ -1,0 +1,360 @@
+#include "calc/exactroots.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace calc {
+
+namespace {
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Exponents beyond this put the value far outside any double whatever the
+// digits, so there is no point in building 10^exponent.
+constexpr long exponentLimit = 1'000'000;
+
+mpz_class tenTo(unsigned long n)
+{
+    mpz_class out;
+    mpz_ui_pow_ui(out.get_mpz_t(), 10, n);
+    return out;
+}
+
+std::size_t decimalDigits(const mpz_class &n) // of |n| > 0, exact
+{
+    std::size_t guess = mpz_sizeinbase(n.get_mpz_t(), 10); // exact or one too many
+    if (guess > 1 && mpz_cmpabs(n.get_mpz_t(), tenTo(guess - 1).get_mpz_t()) < 0)
+        --guess;
+    return guess;
+}
+
+} // namespace
+
+NumberShape readExact(std::string_view text)
+{
+    NumberShape shape;
+    if (text.empty())
+        return shape;
+    shape.kind = NumberShape::Kind::NotNumber;
+    std::size_t i = 0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-')
+        negative = text[i++] == '-';
+    std::string digits;
+    long fraction = 0;
+    bool comma = false;
+    for (; i < text.size(); ++i) {
+        if (isDigit(text[i])) {
+            digits.push_back(text[i]);
+            if (comma)
+                ++fraction;
+        } else if (text[i] == ',' && !comma) {
+            comma = true;
+        } else {
+            break;
+        }
+    }
+    if (digits.empty())
+        return shape;
+    long exponent = 0;
+    bool exponentHuge = false;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            exponentNegative = text[i++] == '-';
+        std::size_t first = i;
+        for (; i < text.size() && isDigit(text[i]); ++i) {
+            if (exponent < exponentLimit * 10)
+                exponent = exponent * 10 + (text[i] - '0');
+            else
+                exponentHuge = true;
+        }
+        if (i == first)
+            return shape;
+        if (exponentNegative)
+            exponent = -exponent;
+    }
+    if (i != text.size())
+        return shape;
+
+    shape.kind = NumberShape::Kind::Number;
+    mpz_class mantissa(digits, 10);
+    if (mantissa == 0) {
+        shape.value = mpq_class(0);
+        return shape;
+    }
+    if (negative)
+        mantissa = -mantissa;
+    const long power = exponent - fraction;
+    if (exponentHuge || power > exponentLimit || power < -exponentLimit
+        || static_cast<long>(digits.size()) > exponentLimit) {
+        shape.hugeExponent = exponent > 0 ? 1 : -1;
+        return shape;
+    }
+    mpq_class value;
+    if (power >= 0) {
+        value = mpq_class(mantissa * tenTo(static_cast<unsigned long>(power)));
+    } else {
+        value = mpq_class(mantissa, tenTo(static_cast<unsigned long>(-power)));
+        value.canonicalize();
+    }
+    shape.value = value;
+    return shape;
+}
+
+DecimalText decimalText(const mpq_class &v)
+{
+    if (v == 0)
+        return {"0", true};
+    const mpz_class num = abs(v.get_num());
+    const mpz_class &den = v.get_den();
+    // e: the decimal exponent of the leading digit, so 10^e ≤ |v| < 10^(e+1).
+    long e = static_cast<long>(decimalDigits(num)) - static_cast<long>(decimalDigits(den));
+    auto compareWithPower = [&](long k) { // sign of |v| − 10^k
+        if (k >= 0)
+            return cmp(num, den * tenTo(static_cast<unsigned long>(k)));
+        return cmp(num * tenTo(static_cast<unsigned long>(-k)), den);
+    };
+    while (compareWithPower(e) < 0)
+        --e;
+    while (compareWithPower(e + 1) >= 0)
+        ++e;
+
+    // m = |v|·10^(14 − e), rounded half to even to a whole number.
+    const long shift = 14 - e;
+    mpz_class scaledNum = num, scaledDen = den;
+    if (shift >= 0)
+        scaledNum *= tenTo(static_cast<unsigned long>(shift));
+    else
+        scaledDen *= tenTo(static_cast<unsigned long>(-shift));
+    mpz_class m, rest;
+    mpz_fdiv_qr(m.get_mpz_t(), rest.get_mpz_t(), scaledNum.get_mpz_t(), scaledDen.get_mpz_t());
+    const bool exact = rest == 0;
+    const int half = cmp(2 * rest, scaledDen);
+    if (half > 0 || (half == 0 && mpz_odd_p(m.get_mpz_t())))
+        ++m;
+    if (m == tenTo(15)) {
+        m = tenTo(14);
+        ++e;
+    }
+    std::string digits = m.get_str();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string text = v < 0 ? "-" : "";
+    if (e < -4 || e >= 15) {
+        text += digits[0];
+        if (digits.size() > 1)
+            text += "," + digits.substr(1);
+        std::string exponent = std::to_string(e < 0 ? -e : e);
+        if (exponent.size() < 2)
+            exponent.insert(0, "0");
+        text += (e < 0 ? "E-" : "E+") + exponent;
+    } else if (e >= 0) {
+        const auto whole = static_cast<std::size_t>(e + 1);
+        if (digits.size() <= whole) {
+            text += digits + std::string(whole - digits.size(), '0');
+        } else {
+            text += digits.substr(0, whole) + "," + digits.substr(whole);
+        }
+    } else {
+        text += "0," + std::string(static_cast<std::size_t>(-e - 1), '0') + digits;
+    }
+    return {text, exact};
+}
+
+mpf_class surdValue(const mpz_class &p, int sign, const mpz_class &q, const mpz_class &r,
+                    const mpz_class &s, unsigned bits)
+{
+    mpf_class root(0, bits);
+    mpf_class rr(r, bits);
+    mpf_sqrt(root.get_mpf_t(), rr.get_mpf_t());
+    mpf_class part(q, bits);
+    part *= root;
+    if (sign < 0)
+        part = -part;
+    mpf_class out(0, bits);
+    if (p == 0 || q == 0 || (p > 0) == (part > 0)) {
+        out = mpf_class(p, bits) + part;
+    } else {
+        // p + part = (p² − q²r) / (p − part), and p − part does not cancel.
+        mpf_class numerator(mpz_class(p * p - q * q * r), bits);
+        out = numerator / (mpf_class(p, bits) - part);
+    }
+    out /= mpf_class(s, bits);
+    return out;
+}
+
+namespace {
+
+const std::vector<unsigned long> &smallPrimes()
+{
+    static const std::vector<unsigned long> primes = [] {
+        std::vector<bool> composite(squareFactorBound + 1, false);
+        std::vector<unsigned long> out;
+        for (unsigned long n = 2; n <= squareFactorBound; ++n) {
+            if (composite[n])
+                continue;
+            out.push_back(n);
+            for (unsigned long k = n * n; k <= squareFactorBound; k += n)
+                composite[k] = true;
+        }
+        return out;
+    }();
+    return primes;
+}
+
+} // namespace
+
+SquareSplit splitSquares(const mpz_class &n)
+{
+    SquareSplit out{1, 1, true};
+    if (n == 0) {
+        out.f = 0;
+        return out;
+    }
+    mpz_class rest = n;
+    for (unsigned long prime : smallPrimes()) {
+        if (rest == 1)
+            break;
+        if (mpz_cmp_ui(rest.get_mpz_t(), prime) < 0)
+            break;
+        unsigned count = 0;
+        while (mpz_divisible_ui_p(rest.get_mpz_t(), prime)) {
+            mpz_divexact_ui(rest.get_mpz_t(), rest.get_mpz_t(), prime);
+            ++count;
+        }
+        for (unsigned k = 0; k + 1 < count; k += 2)
+            out.f *= prime;
+        if (count % 2)
+            out.r *= prime;
+    }
+    if (rest != 1) {
+        if (mpz_perfect_square_p(rest.get_mpz_t())) {
+            out.f *= sqrt(rest);
+        } else {
+            // What is left has no prime factor up to the bound. Below bound³
+            // it has at most two, and they differ, as it is no square; a
+            // prime is square-free as well. Otherwise it may hold the square
+            // of a big prime, and stays under the root as it is.
+            const mpz_class bound = squareFactorBound;
+            out.reduced = rest < bound * bound * bound || mpz_probab_prime_p(rest.get_mpz_t(), 30) > 0;
+            out.r *= rest;
+        }
+    }
+    return out;
+}
+
+std::optional<ExactRoots> exactRoots(const mpq_class &a, const mpq_class &b, const mpq_class &c)
+{
+    if (a == 0)
+        return std::nullopt;
+    ExactRoots out;
+    out.d = b * b - 4 * a * c;
+
+    // The same equation with whole coefficients A, B, C (times the least
+    // common multiple of the denominators), with the same roots.
+    mpz_class l;
+    mpz_lcm(l.get_mpz_t(), a.get_den_mpz_t(), b.get_den_mpz_t());
+    mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), c.get_den_mpz_t());
+    const mpq_class lq(l);
+    const mpq_class as = a * lq, bs = b * lq, cs = c * lq;
+    const mpz_class A = as.get_num(), B = bs.get_num(), C = cs.get_num();
+    const mpz_class D = B * B - 4 * A * C;
+
+    const bool complex = D < 0;
+    const SquareSplit split = splitSquares(complex ? mpz_class(-D) : D);
+    out.reduced = split.reduced;
+    mpz_class p = -B, q = split.f, s = 2 * A;
+    out.r = split.r;
+    mpz_class g;
+    mpz_gcd(g.get_mpz_t(), p.get_mpz_t(), q.get_mpz_t());
+    mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), s.get_mpz_t());
+    p /= g;
+    q /= g;
+    s /= g;
+    out.x1Plus = s > 0;
+    if (s < 0) {
+        p = -p;
+        s = -s;
+    }
+    out.p = p;
+    out.q = q;
+    out.s = s;
+    if (complex) {
+        out.kind = ExactRoots::Kind::Complex;
+        out.x1Plus = true;
+    } else if (q == 0) {
+        out.kind = ExactRoots::Kind::OneRational;
+        out.x1 = out.x2 = mpq_class(p, s);
+        out.x1.canonicalize();
+        out.x2 = out.x1;
+    } else if (out.r == 1) {
+        out.kind = ExactRoots::Kind::TwoRational;
+        mpq_class plus(p + q, s), minus(p - q, s);
+        plus.canonicalize();
+        minus.canonicalize();
+        out.x1 = out.x1Plus ? plus : minus;
+        out.x2 = out.x1Plus ? minus : plus;
+    } else {
+        out.kind = ExactRoots::Kind::TwoIrrational;
+    }
+    return out;
+}
+
+namespace {
+
+// |v| = n / d > 0 to the nearest double: 66 bits of the quotient, the rest
+// folded into the last bit (round to odd), then one rounding to 53 bits.
+double nearestPositive(const mpz_class &n, const mpz_class &d)
+{
+    const long e = static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2))
+                   - static_cast<long>(mpz_sizeinbase(d.get_mpz_t(), 2));
+    if (e > 1100)
+        return std::numeric_limits<double>::infinity();
+    if (e < -1200)
+        return 0;
+    const long k = 66 - e; // n·2^k / d has 65 to 67 bits
+    mpz_class scaledN = n, scaledD = d;
+    if (k >= 0)
+        mpz_mul_2exp(scaledN.get_mpz_t(), scaledN.get_mpz_t(), static_cast<unsigned long>(k));
+    else
+        mpz_mul_2exp(scaledD.get_mpz_t(), scaledD.get_mpz_t(), static_cast<unsigned long>(-k));
+    mpz_class t, rest;
+    mpz_fdiv_qr(t.get_mpz_t(), rest.get_mpz_t(), scaledN.get_mpz_t(), scaledD.get_mpz_t());
+    bool sticky = rest != 0;
+    const long extra = static_cast<long>(mpz_sizeinbase(t.get_mpz_t(), 2)) - 64;
+    if (extra > 0) {
+        mpz_class low;
+        mpz_tdiv_r_2exp(low.get_mpz_t(), t.get_mpz_t(), static_cast<unsigned long>(extra));
+        sticky = sticky || low != 0;
+        mpz_tdiv_q_2exp(t.get_mpz_t(), t.get_mpz_t(), static_cast<unsigned long>(extra));
+    }
+    std::uint64_t u = 0;
+    mpz_export(&u, nullptr, -1, sizeof u, 0, 0, t.get_mpz_t());
+    if (sticky)
+        u |= 1;
+    return std::ldexp(static_cast<double>(u), static_cast<int>(-k + (extra > 0 ? extra : 0)));
+}
+
+} // namespace
+
+double nearestDouble(const mpq_class &v)
+{
+    if (v == 0)
+        return 0;
+    const double magnitude = nearestPositive(abs(v.get_num()), v.get_den());
+    return v < 0 ? -magnitude : magnitude;
+}
+
+double nearestDouble(const mpf_class &v)
+{
+    mpq_class q;
+    mpq_set_f(q.get_mpq_t(), v.get_mpf_t());
+    return nearestDouble(q);
+}
+
+} // namespace calc

@@ -1,0 +1,62 @@
+#pragma once
+// The worked solution of a·x² + b·x + c = 0 as a school writes it, from the
+// texts of the coefficient fields: structured lines in Russian (UTF-8) for a
+// window to lay out, and the points a graph needs, in double.
+
+#include <string>
+#include <vector>
+
+namespace calc {
+
+struct EquationTexts {
+    std::string a, b, c;
+    std::string selector = "2"; // the rounding selector; only its failure matters here
+};
+
+struct StepLine {
+    enum class Kind {
+        Equation,     // the equation as typed
+        Discriminant, // D = b² − 4ac = …
+        Conclusion,   // D > 0, so two roots …
+        Formula,      // x₁,₂ = (−b ± √D) / 2a = …
+        Roots,        // the exact roots
+        Decimals,     // the roots in decimals
+        Vieta,        // the check by Vieta's formulas
+        Factored,     // a(x − x₁)(x − x₂)
+        Vertex,       // the vertex of the parabola
+    };
+    Kind kind;
+    std::string text;
+};
+
+// A point the graph marks and labels.
+struct GraphMark {
+    enum class Kind { Root, Vertex };
+    Kind kind;
+    double x = 0, y = 0;
+    std::string label; // "x₁ = 2", "вершина (1,5; −0,5)"
+};
+
+struct Explanation {
+    // One line saying why the main window shows nothing for these fields;
+    // empty when it shows a result.
+    std::string verdict;
+    std::vector<StepLine> lines;
+
+    // The graph of y = a·x² + b·x + c, when all three are doubles and the
+    // curve is a parabola or a line.
+    bool drawable = false;
+    double a = 0, b = 0, c = 0;
+    std::vector<GraphMark> marks; // the real roots (x1 first), then the vertex
+    std::string curveText;        // "y = 2x² − 6x + 4"
+};
+
+Explanation explainEquation(const EquationTexts &texts);
+
+// The verdict and the steps as plain text, one line each.
+std::string plainText(const Explanation &explanation);
+
+// A double in the program's number text with proper minus signs ("−").
+std::string mathNumber(double v);
+
+} // namespace calc

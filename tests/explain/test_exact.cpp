@@ -1,0 +1,326 @@
+// Exact numbers of the worked solution: reading typed texts as rationals,
+// their decimal texts, square factors and the exact roots.
+
+#include "calc/exactroots.h"
+#include "calc/numbertext.h"
+#include "calc/solve.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+using calc::ExactRoots;
+using calc::NumberShape;
+
+namespace {
+
+std::string rowName(std::string text)
+{
+    std::string out;
+    for (char ch : text)
+        out += (std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_');
+    return out;
+}
+
+} // namespace
+
+struct ReadCase {
+    const char *name;
+    const char *text;
+    NumberShape::Kind kind;
+    const char *value; // as GMP writes a rational; "" when none
+    int hugeExponent;
+};
+
+class ReadExact : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadExact, GivesTheTypedValue)
+{
+    const ReadCase &row = GetParam();
+    const NumberShape shape = calc::readExact(row.text);
+    EXPECT_EQ(shape.kind, row.kind);
+    if (*row.value) {
+        ASSERT_TRUE(shape.value);
+        EXPECT_EQ(*shape.value, mpq_class(row.value));
+    } else {
+        EXPECT_FALSE(shape.value);
+    }
+    EXPECT_EQ(shape.hugeExponent, row.hugeExponent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadExact,
+    ::testing::Values(ReadCase{"Whole", "12", NumberShape::Kind::Number, "12", 0},
+                      ReadCase{"Decimal", "-1,25", NumberShape::Kind::Number, "-5/4", 0},
+                      ReadCase{"TenthIsExact", "0,1", NumberShape::Kind::Number, "1/10", 0},
+                      ReadCase{"LeadingComma", ",5", NumberShape::Kind::Number, "1/2", 0},
+                      ReadCase{"TrailingComma", "5,", NumberShape::Kind::Number, "5", 0},
+                      ReadCase{"PlusSign", "+4", NumberShape::Kind::Number, "4", 0},
+                      ReadCase{"Exponent", "1,5E+20", NumberShape::Kind::Number, "150000000000000000000", 0},
+                      ReadCase{"SmallExponent", "25e-3", NumberShape::Kind::Number, "1/40", 0},
+                      ReadCase{"BeyondDouble", "1E+310", NumberShape::Kind::Number,
+                               "10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000", 0},
+                      ReadCase{"HugeExponent", "1E+99999999999", NumberShape::Kind::Number, "", 1},
+                      ReadCase{"HugeNegativeExponent", "-3E-99999999999", NumberShape::Kind::Number, "", -1},
+                      ReadCase{"ZeroWithHugeExponent", "0E+99999999999", NumberShape::Kind::Number, "0", 0},
+                      ReadCase{"Empty", "", NumberShape::Kind::Empty, "", 0},
+                      ReadCase{"LoneMinus", "-", NumberShape::Kind::NotNumber, "", 0},
+                      ReadCase{"LoneComma", ",", NumberShape::Kind::NotNumber, "", 0},
+                      ReadCase{"TwoCommas", "1,2,3", NumberShape::Kind::NotNumber, "", 0},
+                      ReadCase{"SignBehind", "5-", NumberShape::Kind::NotNumber, "", 0},
+                      ReadCase{"ExponentWithoutDigits", "1E+", NumberShape::Kind::NotNumber, "", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct DecimalCase {
+    const char *value; // a rational as GMP reads it
+    const char *text;
+    bool exact;
+};
+
+class DecimalTexts : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalTexts, RoundToFifteenDigits)
+{
+    const DecimalCase &row = GetParam();
+    mpq_class v(row.value);
+    v.canonicalize();
+    const calc::DecimalText d = calc::decimalText(v);
+    EXPECT_EQ(d.text, row.text);
+    EXPECT_EQ(d.exact, row.exact);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DecimalTexts,
+    ::testing::Values(DecimalCase{"0", "0", true}, DecimalCase{"36", "36", true},
+                      DecimalCase{"-1/4", "-0,25", true}, DecimalCase{"1/3", "0,333333333333333", false},
+                      DecimalCase{"2/3", "0,666666666666667", false},
+                      DecimalCase{"150000000000000000000", "1,5E+20", true},
+                      DecimalCase{"999999999999999", "999999999999999", true},
+                      DecimalCase{"9999999999999995", "1E+16", false}, // rounds up a digit
+                      DecimalCase{"1/100000", "1E-05", true}, DecimalCase{"1/10000", "0,0001", true},
+                      DecimalCase{"1000000000000000000000000000000000000000000000000000000000000000000000"
+                                  "000000000000000000000000000000000000000000000000000000000000000000000"
+                                  "000000000000000000000000000000000000000000000000000000000000000000000"
+                                  "000000000000000000000000000000000000000000000000000000000000000000000"
+                                  "000000000000000000000000000000000000000000000000000000000000000000000"
+                                  "000000000000000000000000000",
+                                  "1E+372", true},
+                      // Half to even, like the number text of a double.
+                      DecimalCase{"1000000000000005/10", "100000000000000", false},
+                      DecimalCase{"1000000000000015/10", "100000000000002", false}),
+    [](const auto &info) { return "Row" + std::to_string(info.index) + "_" + rowName(info.param.text); });
+
+// Every double is a rational; its decimal text is the program's number text.
+TEST(DecimalTexts, AgreeWithTheNumberTextOfEveryDouble)
+{
+    std::mt19937_64 random(20261222);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    int checked = 0;
+    while (checked < 20000) {
+        const std::uint64_t raw = bits(random);
+        double v;
+        std::memcpy(&v, &raw, sizeof v);
+        // The largest doubles are written one digit lower, so that they read back.
+        if (!std::isfinite(v) || std::fabs(v) > 1.797693134862315e308)
+            continue;
+        ++checked;
+        ASSERT_EQ(calc::decimalText(mpq_class(v)).text, calc::numberText(v)) << std::hexfloat << v;
+    }
+}
+
+TEST(NearestDouble, RoundsTiesToEven)
+{
+    const double one = 1, next = std::nextafter(1.0, 2.0);
+    const mpq_class halfway = (mpq_class(one) + mpq_class(next)) / 2;
+    EXPECT_EQ(calc::nearestDouble(halfway), one);
+    EXPECT_EQ(calc::nearestDouble(mpq_class(halfway + mpq_class(1, mpz_class("1000000000000000000000000")))), next);
+    EXPECT_EQ(calc::nearestDouble(mpq_class(-1, 3)), -1.0 / 3);
+    EXPECT_EQ(calc::nearestDouble(mpq_class(mpz_class("1" + std::string(400, '0')))),
+              std::numeric_limits<double>::infinity());
+}
+
+struct SplitCase {
+    const char *name;
+    const char *n, *f, *r;
+    bool reduced;
+};
+
+class SquareFactors : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SquareFactors, ComeOutFromUnderTheRoot)
+{
+    const SplitCase &row = GetParam();
+    const calc::SquareSplit split = calc::splitSquares(mpz_class(row.n));
+    EXPECT_EQ(split.f, mpz_class(row.f));
+    EXPECT_EQ(split.r, mpz_class(row.r));
+    EXPECT_EQ(split.reduced, row.reduced);
+    EXPECT_EQ(split.f * split.f * split.r, mpz_class(row.n)); // never a wrong simplification
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, SquareFactors,
+    ::testing::Values(SplitCase{"Eight", "8", "2", "2", true}, SplitCase{"Square", "36", "6", "1", true},
+                      SplitCase{"SquareFree", "30", "1", "30", true},
+                      SplitCase{"Seventy_two", "72", "6", "2", true},
+                      // 65537 is the first prime above the trial bound; its square is found
+                      // as the square left over.
+                      SplitCase{"BigPrimeSquared", "12885295107", "65537", "3", true},
+                      SplitCase{"TwoBigPrimes", "1000036000099", "1", "1000036000099", true},
+                      // 1000003²·1000033: beyond the bound cubed and not a square, so
+                      // it stays under the root whole.
+                      SplitCase{"BigSquareFactorUnfound", "1000039000207000297", "1",
+                                "1000039000207000297", false},
+                      SplitCase{"SmallSquareTimesBigPrime", "4000132", "2", "1000033", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct RootsCase {
+    const char *name;
+    const char *a, *b, *c; // typed texts
+    ExactRoots::Kind kind;
+    const char *p, *q, *r, *s;
+    bool x1Plus;
+};
+
+class ExactRootsTable : public ::testing::TestWithParam<RootsCase> {};
+
+TEST_P(ExactRootsTable, AreInLowestTerms)
+{
+    const RootsCase &row = GetParam();
+    const auto roots = calc::exactRoots(*calc::readExact(row.a).value, *calc::readExact(row.b).value,
+                                        *calc::readExact(row.c).value);
+    ASSERT_TRUE(roots);
+    EXPECT_EQ(roots->kind, row.kind);
+    EXPECT_EQ(roots->p, mpz_class(row.p));
+    EXPECT_EQ(roots->q, mpz_class(row.q));
+    EXPECT_EQ(roots->r, mpz_class(row.r));
+    EXPECT_EQ(roots->s, mpz_class(row.s));
+    EXPECT_EQ(roots->x1Plus, row.x1Plus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equations, ExactRootsTable,
+    ::testing::Values(
+        RootsCase{"Rational", "2", "-6", "4", ExactRoots::Kind::TwoRational, "3", "1", "1", "2", true},
+        RootsCase{"RationalFromDecimals", "0,5", "-1,25", "0,5", ExactRoots::Kind::TwoRational, "5", "3", "1", "4", true},
+        RootsCase{"OneRoot", "1", "-2", "1", ExactRoots::Kind::OneRational, "1", "0", "1", "1", true},
+        RootsCase{"SquareFactorOut", "1", "-2", "-1", ExactRoots::Kind::TwoIrrational, "1", "1", "2", "1", true},
+        RootsCase{"GoldenRatio", "1", "-1", "-1", ExactRoots::Kind::TwoIrrational, "1", "1", "5", "2", true},
+        RootsCase{"TwoRootTwo", "2", "0", "-16", ExactRoots::Kind::TwoIrrational, "0", "2", "2", "1", true},
+        RootsCase{"NegativeA", "-1", "2", "1", ExactRoots::Kind::TwoIrrational, "1", "1", "2", "1", false},
+        RootsCase{"Complex", "1", "2", "5", ExactRoots::Kind::Complex, "-1", "2", "1", "1", true},
+        RootsCase{"ComplexRadical", "1", "1", "1", ExactRoots::Kind::Complex, "-1", "1", "3", "2", true},
+        RootsCase{"Huge", "1E+200", "3E+200", "2E+200", ExactRoots::Kind::TwoRational, "-3", "1", "1", "2", true},
+        RootsCase{"Tiny", "1E-300", "-2E-300", "-1E-300", ExactRoots::Kind::TwoIrrational, "1", "1", "2", "1", true},
+        RootsCase{"FarApart", "1", "-100000000,00000001", "1", ExactRoots::Kind::TwoRational,
+                  "10000000000000001", "9999999999999999", "1", "200000000", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ExactRoots, NeedASecondDegree)
+{
+    EXPECT_FALSE(calc::exactRoots(0, 1, 1));
+}
+
+// A number text that is exactly the double m·2^e.
+std::string exactText(std::int64_t m, int e)
+{
+    mpz_class digits(static_cast<long>(m < 0 ? -m : m));
+    std::string text;
+    if (e >= 0) {
+        digits <<= static_cast<unsigned>(e);
+        text = digits.get_str();
+    } else {
+        mpz_class five;
+        mpz_ui_pow_ui(five.get_mpz_t(), 5, static_cast<unsigned long>(-e));
+        text = mpz_class(digits * five).get_str();
+        const auto point = static_cast<std::size_t>(-e);
+        if (text.size() <= point)
+            text.insert(0, point - text.size() + 1, '0');
+        text.insert(text.size() - point, ",");
+    }
+    return (m < 0 ? "-" : "") + text;
+}
+
+double ulpAt(double v) { return std::max(std::ldexp(1.0, std::ilogb(v) - 52), 0x1p-1074); }
+
+// The shown roots of the main window (solveQuadratic on the doubles typed)
+// lie within 3 ulp of the exact roots. The coefficients are doubles written
+// out exactly, m·2^e with e in [eMin, eMax], so both sides solve the same
+// equation. Returns how many roots were compared.
+int compareRoots(int equations, int eMin, int eMax, std::uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<std::int64_t> mantissa(-(std::int64_t{1} << 53), std::int64_t{1} << 53);
+    std::uniform_int_distribution<int> exponent(eMin, eMax);
+    std::uniform_int_distribution<int> digits(1, 53);
+    int compared = 0;
+    for (int n = 0; n < equations; ++n) {
+        // Short and long mantissas, so that small whole equations come up too.
+        auto coefficient = [&] {
+            const std::int64_t m = mantissa(random) >> (53 - digits(random));
+            return exactText(m, exponent(random));
+        };
+        const std::string ta = coefficient(), tb = coefficient(), tc = coefficient();
+        const double a = *calc::readNumber(ta), b = *calc::readNumber(tb), c = *calc::readNumber(tc);
+        EXPECT_EQ(mpq_class(a), *calc::readExact(ta).value) << ta;
+        if (a == 0)
+            continue;
+        const std::string equation = "a=" + ta.substr(0, 40) + " b=" + tb.substr(0, 40) + " c=" + tc.substr(0, 40);
+        const auto exact = calc::exactRoots(mpq_class(a), mpq_class(b), mpq_class(c));
+        const auto shown = calc::solveQuadratic(a, b, c);
+        static const mpq_class largest(std::numeric_limits<double>::max());
+        if (abs(exact->d) > largest) {
+            EXPECT_FALSE(shown) << equation;
+            continue;
+        }
+        if (exact->kind == ExactRoots::Kind::Complex) {
+            EXPECT_TRUE(shown && shown->kind == calc::Solution::Kind::NoRealRoot) << equation;
+            continue;
+        }
+        const bool one = exact->kind == ExactRoots::Kind::OneRational;
+        mpf_class x[2];
+        bool inRange = true;
+        for (int k = 0; k < 2; ++k) {
+            const bool plus = (k == 0) == exact->x1Plus;
+            x[k] = calc::surdValue(exact->p, plus ? 1 : -1, exact->q, exact->r, exact->s);
+            inRange = inRange && std::isfinite(calc::nearestDouble(x[k]));
+        }
+        if (!inRange) {
+            EXPECT_FALSE(shown) << equation;
+            continue;
+        }
+        if (!shown) {
+            ADD_FAILURE() << "no solve: " << equation;
+            continue;
+        }
+        EXPECT_EQ(shown->kind, one ? calc::Solution::Kind::OneRoot : calc::Solution::Kind::TwoRoots) << equation;
+        if (shown->kind == calc::Solution::Kind::NoRealRoot)
+            continue;
+        for (int k = 0; k < (one ? 1 : 2); ++k) {
+            const double nearest = calc::nearestDouble(x[k]);
+            const double shownRoot = k == 0 ? shown->x1 : shown->x2;
+            const mpf_class error = mpf_class(shownRoot, 320) - x[k];
+            const double ulps = std::fabs(calc::nearestDouble(error)) / ulpAt(nearest == 0 ? 0x1p-1074 : nearest);
+            EXPECT_LE(ulps, 3.0) << equation << " root " << k + 1;
+            ++compared;
+        }
+    }
+    return compared;
+}
+
+// Coefficients of ordinary size, 2^-40 to 2^93.
+TEST(ExactRoots, AgreeWithTheShownDoubleRoots)
+{
+    EXPECT_GT(compareRoots(4000, -40, 40, 13), 3000);
+}
+
+// Coefficients from the subnormals to near the largest double; equations
+// whose D or roots leave the range must fail in the main window.
+TEST(ExactRoots, AgreeWithTheShownDoubleRootsOverTheWholeRange)
+{
+    EXPECT_GT(compareRoots(300, -1074, 970, 14), 20);
+}
