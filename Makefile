@@ -8,7 +8,7 @@
 #   make uninstall  - remove what the last install put in place
 #   make package    - build the Debian package build/default/tavrel_*.deb
 
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n \
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n \
                   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
                   libgmp-dev libmpfr-dev libgsl-dev \
                   fonts-liberation2 fonts-dejavu-core

@@ -212,6 +212,11 @@ void Form1::createMenus()
     mnusep->setObjectName(QStringLiteral("mnusep"));
     mnuExit = mnuFile->addAction(QStringLiteral("Выход"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuView = bar->addMenu(QStringLiteral("Вид"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuExplain = mnuView->addAction(QStringLiteral("Подробное решение и график"));
+    mnuExplain->setObjectName(QStringLiteral("mnuExplain"));
+    mnuExplain->setShortcut(QKeySequence(Qt::Key_F3));
     mnuHelp = bar->addMenu(QStringLiteral("?"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuAbout = mnuHelp->addAction(QStringLiteral("О программе..."));
@@ -245,6 +250,7 @@ void Form1::bindEvents()
     connect(mnuOpen, &QAction::triggered, this, &Form1::mnuOpen_Click);
     connect(mnuSave, &QAction::triggered, this, &Form1::mnuSave_Click);
     connect(mnuExit, &QAction::triggered, this, &Form1::mnuExit_Click);
+    connect(mnuExplain, &QAction::triggered, this, &Form1::mnuExplain_Click);
 }
 
 void Form1::orderTabs()

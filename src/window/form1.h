@@ -40,6 +40,7 @@
 #include <functional>
 
 class Form2;
+class SolutionWindow;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -125,11 +126,15 @@ public:
     QAction *mnuSave;     // "Сохранить журнал", as Command7 while it is enabled
     QAction *mnusep;      // the separator line
     QAction *mnuExit;     // "Выход", as Command3
+    QMenu *mnuView;       // "Вид"
+    QAction *mnuExplain;  // "Подробное решение и график" (F3): the solution window
     QMenu *mnuHelp;       // "?"
     QAction *mnuAbout;    // "О программе...": opens the About window
 
     // The About window, once it has been opened.
     Form2 *aboutWindow() const { return form2_; }
+    // The solution window, once it has been opened.
+    SolutionWindow *solutionWindow() const { return solutionWindow_; }
 
     // --- Handlers --------------------------------------------------------
     void Command1_Click(); // solve
@@ -157,6 +162,7 @@ public:
     void mnuOpen_Click();
     void mnuSave_Click();
     void mnuExit_Click();
+    void mnuExplain_Click(); // opens the solution window (explain/solutionwindow.cpp)
 
     // --- Helpers the handlers share --------------------------------------
     std::int16_t validnumber(std::int16_t iascii, const ui::TextBox *txtbox, bool bsign,
@@ -189,4 +195,9 @@ private:
     Form2 *form2_ = nullptr;
     bool ending_ = false;  // Exit has run: the windows close without asking
     QString startNotice_;  // told once the window is shown
+    SolutionWindow *solutionWindow_ = nullptr;
+
+signals:
+    // Command1_Click or Command5_Click has ended, whatever its outcome.
+    void solveDone();
 };

@@ -24,6 +24,7 @@ void Form1::Command1_Click()
 {
     solveSteps();
     ui::moveFocus(Text1);
+    emit solveDone();
 }
 
 void Form1::solveSteps()
@@ -76,6 +77,7 @@ void Form1::Command5_Click()
 {
     coefficientsSteps();
     ui::moveFocus(Text4);
+    emit solveDone();
 }
 
 void Form1::coefficientsSteps()

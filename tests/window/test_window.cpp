@@ -157,9 +157,10 @@ TEST_F(MainWindow, MenusAndShortcuts)
 {
     create();
     const QList<QAction *> bar = form->menuBar()->actions();
-    ASSERT_EQ(bar.size(), 2);
+    ASSERT_EQ(bar.size(), 3);
     EXPECT_EQ(bar[0]->text(), QStringLiteral("Файл"));
-    EXPECT_EQ(bar[1]->text(), QStringLiteral("?"));
+    EXPECT_EQ(bar[1]->text(), QStringLiteral("Вид"));
+    EXPECT_EQ(bar[2]->text(), QStringLiteral("?"));
     QStringList file;
     for (QAction *a : form->mnuFile->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());

@@ -1,0 +1,564 @@
+#include "explain/parabolagraph.h"
+
+#include "calc/steps.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+const QColor ParabolaGraph::curveColour(0, 90, 210);
+const QColor ParabolaGraph::rootColour(210, 30, 30);
+const QColor ParabolaGraph::vertexColour(0, 150, 60);
+
+namespace {
+
+// The view never grows beyond this, so that its width and every pixel's
+// position stay finite.
+constexpr double largestSpan = 1e300;
+// Nor shrinks below a width at which neighbouring pixels would have the same
+// double, or the 15 digits of the tick labels would repeat.
+double smallestSpan(double lo, double hi)
+{
+    return std::max(std::ldexp(std::max(std::fabs(lo), std::fabs(hi)), -36), 1e-290);
+}
+
+QString numberLabel(double v) { return QString::fromStdString(calc::mathNumber(v)); }
+
+// 1, 2 or 5 times a power of ten, near span / count.
+double niceStep(double span, double count)
+{
+    const double raw = span / count;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double norm = raw / magnitude;
+    const double nice = norm < 1.5 ? 1 : norm < 3.5 ? 2 : norm < 7.5 ? 5 : 10;
+    return nice * magnitude;
+}
+
+struct Ticks {
+    double step = 1;
+    double first = 0; // index of the first tick: first·step is the lowest
+    int count = 0;
+    double at(int i) const { return (first + i) * step; }
+};
+
+// Ticks with at least minPixels between them.
+Ticks ticksFor(double lo, double hi, double pixels, double minPixels)
+{
+    Ticks t;
+    const double span = hi - lo;
+    if (!(span > 0) || !(pixels > 0))
+        return t;
+    t.step = niceStep(span, std::max(1.0, pixels / minPixels));
+    while (t.step / span * pixels < minPixels)
+        t.step = niceStep(t.step * 2.01, 1);
+    t.first = std::ceil(lo / t.step);
+    const double last = std::floor(hi / t.step);
+    t.count = static_cast<int>(std::min(200.0, last - t.first + 1));
+    return t;
+}
+
+QFont labelFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    return f;
+}
+
+// Liang–Barsky: the part of the segment from p to q inside r, if any.
+bool clipSegment(QPointF &p, QPointF &q, const QRectF &r)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = q.x() - p.x(), dy = q.y() - p.y();
+    const double ps[4] = {-dx, dx, -dy, dy};
+    const double qs[4] = {p.x() - r.left(), r.right() - p.x(), p.y() - r.top(), r.bottom() - p.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (ps[i] == 0) {
+            if (qs[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = qs[i] / ps[i];
+        if (ps[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF from = p;
+    p = QPointF(from.x() + t0 * dx, from.y() + t0 * dy);
+    q = QPointF(from.x() + t1 * dx, from.y() + t1 * dy);
+    return true;
+}
+
+double finiteOrHuge(double v)
+{
+    if (std::isnan(v))
+        return v;
+    return std::clamp(v, -1e300, 1e300);
+}
+
+} // namespace
+
+ParabolaGraph::ParabolaGraph(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("graph"));
+    setAccessibleName(QStringLiteral("График"));
+    setMinimumSize(320, 240);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::OpenHandCursor);
+    setAutoFillBackground(false);
+}
+
+void ParabolaGraph::setExplanation(const calc::Explanation &e)
+{
+    drawable_ = e.drawable;
+    a_ = e.a;
+    b_ = e.b;
+    c_ = e.c;
+    marks_ = e.marks;
+    curveText_ = QString::fromStdString(e.curveText);
+    roots_.clear();
+    hasVertex_ = false;
+    for (const calc::GraphMark &m : marks_) {
+        if (m.kind == calc::GraphMark::Kind::Root) {
+            roots_.push_back(m.x);
+        } else {
+            hasVertex_ = true;
+            vx_ = m.x;
+            vy_ = m.y;
+        }
+    }
+    first_ = drawable_ ? computeFirstView() : View{};
+    view_ = first_;
+    updateDescription();
+    update();
+}
+
+double ParabolaGraph::curveAt(double x) const
+{
+    if (a_ == 0) {
+        if (roots_.size() == 1)
+            return b_ * (x - roots_[0]);
+        return b_ * x + c_;
+    }
+    if (roots_.size() == 2)
+        return (a_ * (x - roots_[0])) * (x - roots_[1]);
+    if (roots_.size() == 1) {
+        const double d = x - roots_[0];
+        return (a_ * d) * d;
+    }
+    const double d = x - vx_;
+    return (a_ * d) * d + vy_;
+}
+
+ParabolaGraph::View ParabolaGraph::computeFirstView() const
+{
+    // The x range: the vertex and every real root with a margin.
+    double lo = 0, hi = 0;
+    std::vector<double> xs = roots_;
+    if (hasVertex_)
+        xs.push_back(vx_);
+    if (xs.empty()) {
+        lo = -1;
+        hi = 1;
+    } else {
+        lo = *std::min_element(xs.begin(), xs.end());
+        hi = *std::max_element(xs.begin(), xs.end());
+        const double centre = lo / 2 + hi / 2;
+        double half = (hi / 2 - lo / 2) * 1.25;
+        if (half == 0) {
+            if (a_ != 0 && roots_.empty()) // no real root: where the curve is twice as high
+                half = std::sqrt(std::fabs(vy_ / a_)) * 1.6;
+            if (!(half > 0) || !std::isfinite(half))
+                half = centre != 0 ? std::fabs(centre) * 1.5 : 1;
+        }
+        half = std::min(half, largestSpan / 2);
+        lo = centre - half;
+        hi = centre + half;
+    }
+    // The y range: the x-axis, the vertex and the curve at both edges.
+    double ys[] = {0, hasVertex_ ? vy_ : 0, curveAt(lo), curveAt(hi)};
+    double ylo = 0, yhi = 0;
+    for (double y : ys) {
+        if (!std::isfinite(y))
+            continue;
+        ylo = std::min(ylo, y);
+        yhi = std::max(yhi, y);
+    }
+    double margin = (yhi / 2 - ylo / 2) * 0.2;
+    if (margin == 0)
+        margin = 1;
+    return clamped(View{lo, hi, ylo - margin, yhi + margin});
+}
+
+ParabolaGraph::View ParabolaGraph::clamped(View v) const
+{
+    auto fit = [](double &lo, double &hi) {
+        if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) {
+            lo = -1;
+            hi = 1;
+        }
+        double centre = lo / 2 + hi / 2;
+        double half = hi / 2 - lo / 2;
+        half = std::clamp(half, smallestSpan(lo, hi) / 2, largestSpan / 2);
+        centre = std::clamp(centre, -largestSpan, largestSpan);
+        lo = centre - half;
+        hi = centre + half;
+    };
+    fit(v.xMin, v.xMax);
+    fit(v.yMin, v.yMax);
+    return v;
+}
+
+void ParabolaGraph::setView(const View &view)
+{
+    view_ = clamped(view);
+    update();
+}
+
+void ParabolaGraph::showFirstView() { setView(first_); }
+
+QRectF ParabolaGraph::plotArea(QSizeF size) const
+{
+    const QFontMetricsF fm(labelFont());
+    const double top = fm.height() * 2 + 10;
+    const double bottom = fm.height() + 10;
+    const double height = std::max(10.0, size.height() - top - bottom);
+    // Room on the left for the widest label of the y-axis.
+    double widest = fm.horizontalAdvance(QStringLiteral("−0,5"));
+    const Ticks yt = ticksFor(view_.yMin, view_.yMax, height, 40);
+    for (int i = 0; i < yt.count; ++i)
+        widest = std::max(widest, fm.horizontalAdvance(numberLabel(yt.at(i))));
+    const double left = std::min(widest + 12, size.width() * 0.45);
+    return QRectF(left, top, std::max(10.0, size.width() - left - 14), height);
+}
+
+QPointF ParabolaGraph::toPixel(double x, double y, QSizeF size) const
+{
+    const QRectF r = plotArea(size);
+    return QPointF(r.left() + (x - view_.xMin) / (view_.xMax - view_.xMin) * r.width(),
+                   r.top() + (view_.yMax - y) / (view_.yMax - view_.yMin) * r.height());
+}
+
+double ParabolaGraph::xAt(double pixelX, QSizeF size) const
+{
+    const QRectF r = plotArea(size);
+    return view_.xMin + (pixelX - r.left()) / r.width() * (view_.xMax - view_.xMin);
+}
+
+void ParabolaGraph::zoomAt(QPointF pixel, double factor)
+{
+    const QRectF r = plotArea(size());
+    const double fx = std::clamp((pixel.x() - r.left()) / r.width(), 0.0, 1.0);
+    const double fy = std::clamp((pixel.y() - r.top()) / r.height(), 0.0, 1.0);
+    const double ax = view_.xMin + fx * (view_.xMax - view_.xMin);
+    const double ay = view_.yMax - fy * (view_.yMax - view_.yMin);
+    View v;
+    v.xMin = ax - (ax - view_.xMin) * factor;
+    v.xMax = ax + (view_.xMax - ax) * factor;
+    v.yMin = ay - (ay - view_.yMin) * factor;
+    v.yMax = ay + (view_.yMax - ay) * factor;
+    setView(v);
+}
+
+void ParabolaGraph::panBy(QPointF pixels)
+{
+    const QRectF r = plotArea(size());
+    const double dx = -pixels.x() / r.width() * (view_.xMax - view_.xMin);
+    const double dy = pixels.y() / r.height() * (view_.yMax - view_.yMin);
+    setView(View{view_.xMin + dx, view_.xMax + dx, view_.yMin + dy, view_.yMax + dy});
+}
+
+QString ParabolaGraph::hiddenMarksText(QSizeF s) const
+{
+    if (!drawable_)
+        return {};
+    if (s.isEmpty())
+        s = size();
+    const QPointF origin = toPixel(0, 0, s);
+    QStringList outside, unresolved;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        const calc::GraphMark &m = marks_[i];
+        const QString label = QString::fromStdString(m.label);
+        if (m.x < view_.xMin || m.x > view_.xMax || m.y < view_.yMin || m.y > view_.yMax) {
+            outside << (m.kind == calc::GraphMark::Kind::Vertex ? QStringLiteral("вершина ") + label : label);
+            continue;
+        }
+        const QPointF p = toPixel(m.x, m.y, s);
+        bool hidden = false;
+        if (m.kind == calc::GraphMark::Kind::Root && m.x != 0 && std::fabs(p.x() - origin.x()) < 3
+            && view_.xMin <= 0 && view_.xMax >= 0) {
+            unresolved << label + QStringLiteral(" (у нуля)");
+            hidden = true;
+        }
+        for (std::size_t k = 0; k < marks_.size() && !hidden; ++k) {
+            if (k == i || marks_[k].x == m.x)
+                continue;
+            const QPointF q = toPixel(marks_[k].x, marks_[k].y, s);
+            if (std::fabs(p.x() - q.x()) < 3 && std::fabs(p.y() - q.y()) < 3) {
+                unresolved << label;
+                hidden = true;
+            }
+        }
+    }
+    QStringList parts;
+    if (!outside.isEmpty())
+        parts << QStringLiteral("Вне вида: ") + outside.join(QStringLiteral(", "));
+    if (!unresolved.isEmpty())
+        parts << QStringLiteral("Не различить в этом масштабе: ") + unresolved.join(QStringLiteral(", "));
+    return parts.join(QStringLiteral("; "));
+}
+
+void ParabolaGraph::updateDescription()
+{
+    if (!drawable_) {
+        setAccessibleDescription(QStringLiteral("Графика нет"));
+        return;
+    }
+    QStringList roots;
+    QString vertex;
+    for (const calc::GraphMark &m : marks_) {
+        if (m.kind == calc::GraphMark::Kind::Root)
+            roots << QString::fromStdString(m.label);
+        else
+            vertex = QString::fromStdString(m.label);
+    }
+    QString text = QStringLiteral("График ") + curveText_ + QStringLiteral(". ");
+    text += roots.isEmpty() ? QStringLiteral("Действительных корней нет.")
+                            : QStringLiteral("Корни: ") + roots.join(QStringLiteral(", ")) + QStringLiteral(".");
+    if (!vertex.isEmpty())
+        text += QStringLiteral(" Вершина: ") + vertex + QStringLiteral(".");
+    setAccessibleDescription(text);
+}
+
+void ParabolaGraph::render(QPainter &painter, QSizeF size) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QRectF plot = plotArea(size);
+    const QFont font = labelFont();
+    painter.setFont(font);
+    const QFontMetricsF fm(font);
+    const QColor text = palette().color(QPalette::WindowText);
+    const QColor grid(225, 225, 225), axis(90, 90, 90);
+
+    painter.fillRect(QRectF(QPointF(0, 0), size), palette().color(QPalette::Window));
+    painter.fillRect(plot, Qt::white);
+
+    // Above the plot: the equation and what the view cannot show.
+    painter.setPen(text);
+    const QRectF top(plot.left(), 2, plot.width(), plot.top() - 4);
+    if (!drawable_) {
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Графика нет"));
+        painter.setPen(axis);
+        painter.drawRect(plot);
+        painter.restore();
+        return;
+    }
+    painter.drawText(QRectF(top.left(), top.top(), top.width(), fm.height()), Qt::AlignLeft | Qt::AlignTop,
+                     curveText_);
+    const QString hidden = hiddenMarksText(size);
+    if (!hidden.isEmpty()) {
+        painter.setPen(text);
+        painter.drawText(QRectF(top.left(), top.top() + fm.height(), top.width(), fm.height()),
+                         Qt::AlignLeft | Qt::AlignTop,
+                         fm.elidedText(hidden, Qt::ElideRight, top.width()));
+    }
+
+    // Grid and tick labels.
+    const Ticks xt = ticksFor(view_.xMin, view_.xMax, plot.width(), 70);
+    const Ticks yt = ticksFor(view_.yMin, view_.yMax, plot.height(), 40);
+    painter.setPen(QPen(grid, 1));
+    for (int i = 0; i < xt.count; ++i) {
+        const double px = toPixel(xt.at(i), 0, size).x();
+        painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+    }
+    for (int i = 0; i < yt.count; ++i) {
+        const double py = toPixel(0, yt.at(i), size).y();
+        painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+    }
+    painter.setPen(text);
+    double lastRight = -1e9;
+    for (int i = 0; i < xt.count; ++i) {
+        const double px = toPixel(xt.at(i), 0, size).x();
+        const QString label = numberLabel(xt.at(i));
+        const double w = fm.horizontalAdvance(label);
+        double left = std::clamp(px - w / 2, 0.0, size.width() - w);
+        if (left < lastRight + 6)
+            continue;
+        painter.drawText(QPointF(left, plot.bottom() + 4 + fm.ascent()), label);
+        lastRight = left + w;
+    }
+    for (int i = 0; i < yt.count; ++i) {
+        const double py = toPixel(0, yt.at(i), size).y();
+        const QString label = fm.elidedText(numberLabel(yt.at(i)), Qt::ElideLeft, plot.left() - 6);
+        const double w = fm.horizontalAdvance(label);
+        painter.drawText(QPointF(plot.left() - 4 - w, py + fm.ascent() / 2 - 1), label);
+    }
+
+    // Everything of the plane from here on stays inside the plot.
+    painter.setClipRect(plot);
+    const QPointF origin = toPixel(0, 0, size);
+    painter.setPen(QPen(axis, 1.2));
+    if (view_.yMin <= 0 && view_.yMax >= 0)
+        painter.drawLine(QPointF(plot.left(), origin.y()), QPointF(plot.right(), origin.y()));
+    if (view_.xMin <= 0 && view_.xMax >= 0)
+        painter.drawLine(QPointF(origin.x(), plot.top()), QPointF(origin.x(), plot.bottom()));
+
+    // The labels of the marks, kept inside the plot and off each other, on
+    // the side of a root that the curve leaves free; drawn below the curve.
+    std::vector<QRectF> placed;
+    auto placeLabel = [&](const QString &label, QRectF r, double step) {
+        for (int tries = 0; tries < 8; ++tries) {
+            r.moveLeft(std::clamp(r.left(), plot.left() + 1, plot.right() - 1 - r.width()));
+            r.moveTop(std::clamp(r.top(), plot.top() + 1, plot.bottom() - 1 - r.height()));
+            const bool clash = std::any_of(placed.begin(), placed.end(), [&](const QRectF &o) { return o.intersects(r); });
+            if (!clash)
+                break;
+            r.translate(0, step);
+        }
+        placed.push_back(r);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 215));
+        painter.drawRoundedRect(r, 3, 3);
+        painter.setPen(text);
+        painter.drawText(r, Qt::AlignCenter, label);
+    };
+    for (const calc::GraphMark &m : marks_) {
+        const QPointF p = toPixel(m.x, m.y, size);
+        if (!plot.contains(p))
+            continue;
+        const bool root = m.kind == calc::GraphMark::Kind::Root;
+        const QString label = QString::fromStdString(root ? m.label : "вершина " + m.label);
+        const double w = fm.horizontalAdvance(label) + 6, h = fm.height() + 2;
+        if (root) {
+            // Below the axis (above when the axis is low), beside the root on
+            // the side where the curve is not.
+            const bool below = p.y() < plot.bottom() - 3 * h;
+            const double slope = a_ == 0 ? b_ : 2 * a_ * m.x + b_; // of y = f(x)
+            const bool curveBelowOnTheRight = slope < 0;
+            const bool right = below != curveBelowOnTheRight;
+            QRectF r(right ? p.x() + 7 : p.x() - 7 - w, below ? p.y() + 5 : p.y() - 5 - h, w, h);
+            placeLabel(label, r, below ? h : -h);
+        } else {
+            // On the side away from the curve.
+            const bool below = a_ > 0;
+            placeLabel(label, QRectF(p.x() - w / 2, below ? p.y() + 9 : p.y() - 9 - h, w, h), below ? h : -h);
+        }
+    }
+
+    // The curve: one point per half pixel, plus the roots and the vertex, so
+    // that the tip and the crossings are never cut; each point in double.
+    const double dpr = painter.device() ? std::max(1.0, painter.device()->devicePixelRatioF()) : 1.0;
+    const int samples = static_cast<int>(std::ceil(plot.width() * 2 * dpr));
+    std::vector<double> xs;
+    xs.reserve(static_cast<std::size_t>(samples) + 4);
+    for (int i = 0; i <= samples; ++i)
+        xs.push_back(view_.xMin + (view_.xMax - view_.xMin) * (static_cast<double>(i) / samples));
+    for (double x : roots_)
+        if (x > view_.xMin && x < view_.xMax)
+            xs.push_back(x);
+    if (hasVertex_ && vx_ > view_.xMin && vx_ < view_.xMax)
+        xs.push_back(vx_);
+    std::sort(xs.begin(), xs.end());
+    const double sx = plot.width() / (view_.xMax - view_.xMin);
+    const double sy = plot.height() / (view_.yMax - view_.yMin);
+    auto pixelOf = [&](double x) {
+        const double y = curveAt(x);
+        return QPointF(plot.left() + (x - view_.xMin) * sx, finiteOrHuge(plot.top() + (view_.yMax - y) * sy));
+    };
+    const QRectF clip = plot.adjusted(-2, -2, 2, 2);
+    QPainterPath path;
+    bool open = false;
+    QPointF previous = pixelOf(xs.front());
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+        const QPointF next = pixelOf(xs[i]);
+        QPointF p = previous, q = next;
+        if (!std::isnan(p.y()) && !std::isnan(q.y()) && clipSegment(p, q, clip)) {
+            if (!open || path.currentPosition() != p)
+                path.moveTo(p);
+            path.lineTo(q);
+            open = q == next;
+        } else {
+            open = false;
+        }
+        previous = next;
+    }
+    painter.setPen(QPen(curveColour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+
+    for (const calc::GraphMark &m : marks_) {
+        const QPointF p = toPixel(m.x, m.y, size);
+        if (!plot.contains(p))
+            continue;
+        const bool root = m.kind == calc::GraphMark::Kind::Root;
+        // Rings of two sizes, so that a double root and the vertex on it
+        // both show.
+        painter.setPen(QPen(root ? rootColour : vertexColour, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(p, root ? 6 : 4, root ? 6 : 4);
+    }
+
+    painter.setClipping(false);
+    painter.setPen(QPen(axis, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot);
+    painter.restore();
+}
+
+void ParabolaGraph::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    render(painter, size());
+}
+
+void ParabolaGraph::wheelEvent(QWheelEvent *event)
+{
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0 || !drawable_) {
+        event->ignore();
+        return;
+    }
+    zoomAt(event->position(), std::pow(0.8, notches));
+    event->accept();
+}
+
+void ParabolaGraph::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        dragFrom_ = event->position();
+        setCursor(Qt::ClosedHandCursor);
+    }
+}
+
+void ParabolaGraph::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragging_ || !drawable_)
+        return;
+    panBy(event->position() - dragFrom_);
+    dragFrom_ = event->position();
+}
+
+void ParabolaGraph::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        setCursor(Qt::OpenHandCursor);
+    }
+}
+
+void ParabolaGraph::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        showFirstView();
+}

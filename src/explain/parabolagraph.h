@@ -1,0 +1,90 @@
+#pragma once
+// The graph of y = a·x² + b·x + c: axes, grid, tick labels with the decimal
+// comma, the curve, its real roots and its vertex, marked and labelled. The
+// wheel zooms about the pointer, dragging pans, a double click returns to
+// the first view.
+
+#include "calc/steps.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QPainter;
+
+class ParabolaGraph : public QWidget {
+    Q_OBJECT
+public:
+    explicit ParabolaGraph(QWidget *parent = nullptr);
+
+    // The visible part of the plane.
+    struct View {
+        double xMin = -1, xMax = 1, yMin = -1, yMax = 1;
+        bool operator==(const View &) const = default;
+    };
+
+    // Takes the curve and the marks of an explanation and shows its first
+    // view; an explanation that cannot be drawn leaves the graph empty.
+    void setExplanation(const calc::Explanation &explanation);
+    bool hasCurve() const { return drawable_; }
+
+    View view() const { return view_; }
+    void setView(const View &view); // kept within the zoom limits
+    View firstView() const { return first_; }
+    void showFirstView();
+
+    // Zooms by factor (below 1 zooms in) about a point of the widget.
+    void zoomAt(QPointF pixel, double factor);
+    void panBy(QPointF pixels);
+
+    // Where the curve is drawn within a picture of the given size, and the
+    // mapping between the plane and that picture.
+    QRectF plotArea(QSizeF size) const;
+    QPointF toPixel(double x, double y, QSizeF size) const;
+    double xAt(double pixelX, QSizeF size) const;
+
+    // Draws the whole graph as the widget shows it into any paint device
+    // (an image, an SVG file) of the given size.
+    void render(QPainter &painter, QSizeF size) const;
+
+    // The marks that the current view cannot show, with their values: those
+    // outside it, and those that fall on the origin's or another mark's
+    // pixels. Empty when every mark is seen.
+    // In a picture of the given size; the widget's own size when empty.
+    QString hiddenMarksText(QSizeF size = {}) const;
+
+    // The height of the curve at x, computed in double from the form that
+    // loses least there: from the roots when there are real roots, else
+    // around the vertex.
+    double curveAt(double x) const;
+
+    static const QColor curveColour, rootColour, vertexColour;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    View clamped(View v) const;
+    View computeFirstView() const;
+    void updateDescription();
+
+    bool drawable_ = false;
+    double a_ = 0, b_ = 0, c_ = 0;
+    std::vector<double> roots_; // real roots in double, as shown
+    bool hasVertex_ = false;
+    double vx_ = 0, vy_ = 0;
+    std::vector<calc::GraphMark> marks_;
+    QString curveText_;
+    View view_, first_;
+    bool dragging_ = false;
+    QPointF dragFrom_;
+};

@@ -1,0 +1,222 @@
+#include "explain/solutionwindow.h"
+
+#include "explain/parabolagraph.h"
+#include "window/form1.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSvgGenerator>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+// A step in rich text; a fraction such as −D/4a never breaks at its slash
+// (a word joiner stands behind it).
+QString html(const std::string &text)
+{
+    return QString::fromStdString(text).toHtmlEscaped().replace(QStringLiteral("/"), QStringLiteral("/&#8288;"));
+}
+
+// Writes the whole file or reports that it could not.
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(form)
+{
+    setObjectName(QStringLiteral("solutionWindow"));
+    setWindowTitle(QStringLiteral("Подробное решение"));
+    setWindowIcon(ui::programIcon());
+    // The program ends with its main window, not with this one.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    verdictLabel = new QLabel(this);
+    verdictLabel->setObjectName(QStringLiteral("verdict"));
+    verdictLabel->setWordWrap(true);
+    verdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    verdictLabel->setStyleSheet(QStringLiteral(
+        "QLabel { background: #fff4e5; color: #7a3b00; border: 1px solid #e8b070;"
+        " border-radius: 3px; padding: 6px; font-weight: bold; }"));
+    verdictLabel->setAccessibleName(QStringLiteral("Почему главное окно ничего не показало"));
+
+    stepsView = new QTextBrowser(this);
+    stepsView->setObjectName(QStringLiteral("steps"));
+    stepsView->setAccessibleName(QStringLiteral("Решение по шагам"));
+    stepsView->setOpenLinks(false);
+    stepsView->setMinimumWidth(300);
+    QFont stepsFont(QStringLiteral("DejaVu Sans"));
+    stepsFont.setPixelSize(14);
+    stepsView->setFont(stepsFont);
+
+    graph = new ParabolaGraph(this);
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(stepsView);
+    split->addWidget(graph);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+
+    copyButton = new QPushButton(QStringLiteral("Копировать"), this);
+    copyButton->setObjectName(QStringLiteral("copy"));
+    saveButton = new QPushButton(QStringLiteral("Сохранить график…"), this);
+    saveButton->setObjectName(QStringLiteral("saveGraph"));
+    auto *hint = new QLabel(QStringLiteral("Колесо мыши — масштаб, перетаскивание — сдвиг, "
+                                           "двойной щелчок — исходный вид"),
+                            this);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(copyButton);
+    buttons->addWidget(saveButton);
+    buttons->addStretch(1);
+    buttons->addWidget(hint);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(verdictLabel);
+    layout->addWidget(split, 1);
+    layout->addLayout(buttons);
+
+    connect(copyButton, &QPushButton::clicked, this, &SolutionWindow::copySteps);
+    connect(saveButton, &QPushButton::clicked, this, &SolutionWindow::saveGraphAs);
+    connect(form, &Form1::solveDone, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+
+    askSavePath = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить график"),
+                                            QStringLiteral("график.png"),
+                                            QStringLiteral("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"));
+    };
+    resize(1040, 580);
+}
+
+void SolutionWindow::refresh()
+{
+    calc::EquationTexts texts;
+    texts.a = form_->Text1->text().toStdString();
+    texts.b = form_->Text2->text().toStdString();
+    texts.c = form_->Text3->text().toStdString();
+    texts.selector = form_->Combo1->currentText().toStdString();
+    explanation_ = calc::explainEquation(texts);
+
+    verdictLabel->setText(QString::fromStdString(explanation_.verdict));
+    verdictLabel->setVisible(!explanation_.verdict.empty());
+
+    QString body;
+    using K = calc::StepLine::Kind;
+    for (const calc::StepLine &line : explanation_.lines) {
+        const QString text = html(line.text);
+        switch (line.kind) {
+        case K::Equation:
+            body += QStringLiteral("<p style='font-size:17px; font-weight:bold; margin-bottom:8px'>") + text
+                    + QStringLiteral("</p>");
+            break;
+        case K::Roots:
+            body += QStringLiteral("<p style='font-weight:bold'>") + text + QStringLiteral("</p>");
+            break;
+        case K::Conclusion:
+        case K::Decimals:
+            body += QStringLiteral("<p style='color:#404040'>") + text + QStringLiteral("</p>");
+            break;
+        default:
+            body += QStringLiteral("<p>") + text + QStringLiteral("</p>");
+        }
+    }
+    if (explanation_.lines.empty())
+        body = QStringLiteral("<p style='color:#606060'>Шагов решения нет: сначала введите в главном окне "
+                              "коэффициенты a, b и c.</p>");
+    stepsView->setHtml(body);
+    graph->setExplanation(explanation_);
+    saveButton->setEnabled(graph->hasCurve());
+}
+
+QString SolutionWindow::stepsText() const { return QString::fromStdString(calc::plainText(explanation_)); }
+
+void SolutionWindow::copySteps() const { QApplication::clipboard()->setText(stepsText()); }
+
+bool SolutionWindow::saveGraph(const QString &path) const
+{
+    const QSize size = graph->size().expandedTo(QSize(640, 400));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QStringLiteral("График"));
+        svg.setDescription(graph->accessibleDescription());
+        QPainter painter(&svg);
+        graph->render(painter, size);
+        painter.end();
+    } else {
+        QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        graph->render(painter, size);
+        painter.end();
+        if (!image.save(&buffer, "PNG"))
+            return false;
+    }
+    buffer.close();
+    return writeFile(path, bytes);
+}
+
+void SolutionWindow::saveGraphAs()
+{
+    QString path = askSavePath ? askSavePath() : QString();
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QStringLiteral("png") && suffix != QStringLiteral("svg"))
+        path += QStringLiteral(".png");
+    if (!saveGraph(path))
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Не удалось записать файл «%1».").arg(QDir::toNativeSeparators(path)));
+}
+
+void SolutionWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The menu item «Подробное решение и график»: the window is made once and
+// shown again, with the fields as they are now.
+void Form1::mnuExplain_Click()
+{
+    if (!solutionWindow_)
+        solutionWindow_ = new SolutionWindow(this);
+    solutionWindow_->refresh();
+    solutionWindow_->show();
+    solutionWindow_->raise();
+    solutionWindow_->activateWindow();
+}

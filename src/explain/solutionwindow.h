@@ -1,0 +1,52 @@
+#pragma once
+// The window «Подробное решение»: the worked solution of the equation in the
+// main window's coefficient fields, its exact roots and its graph. It only
+// reads the main window (the fields and the rounding selector) and changes
+// nothing there.
+
+#include "calc/steps.h"
+
+#include <QWidget>
+
+class Form1;
+class ParabolaGraph;
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+
+class SolutionWindow : public QWidget {
+    Q_OBJECT
+public:
+    // A window of its own over the main window, closed with it.
+    explicit SolutionWindow(Form1 *form);
+
+    // Reads the coefficient fields again and shows their solution.
+    void refresh();
+
+    // The verdict and the steps as plain text, as «Копировать» copies them.
+    QString stepsText() const;
+    const calc::Explanation &explanation() const { return explanation_; }
+
+    // Writes the graph as it is shown: SVG for a name ending in ".svg",
+    // else PNG. False when the file cannot be written.
+    bool saveGraph(const QString &path) const;
+
+    QLabel *verdictLabel;
+    QTextBrowser *stepsView;
+    ParabolaGraph *graph;
+    QPushButton *copyButton;
+    QPushButton *saveButton;
+
+    // How «Сохранить график…» asks for the file name; tests replace it.
+    std::function<QString()> askSavePath;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void copySteps() const;
+    void saveGraphAs();
+
+    Form1 *form_;
+    calc::Explanation explanation_;
+};

@@ -1,0 +1,319 @@
+// The graph drawn offscreen into an image: where the curve crosses the axis,
+// where the marks sit, what stays inside the plot, and the view under the
+// wheel, dragging and double clicks.
+
+#include "explain/parabolagraph.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QSize pictureSize(640, 420);
+
+// Colours as the antialiased pen leaves them on white, told apart by hue.
+bool isCurve(QRgb p) { return qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 170 && qBlue(p) - qRed(p) > 80; }
+bool isRootMark(QRgb p) { return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110; }
+bool isVertexMark(QRgb p) { return qGreen(p) > 100 && qRed(p) < 90 && qBlue(p) < 120 && qGreen(p) - qRed(p) > 50; }
+
+QImage picture(const ParabolaGraph &graph)
+{
+    QImage image(pictureSize, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    graph.render(painter, pictureSize);
+    return image;
+}
+
+// The centre of the pixels of one colour within radius of a point.
+std::optional<QPointF> centreOf(const QImage &image, QPointF near, double radius, bool (*colour)(QRgb))
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = int(near.y() - radius); y <= int(near.y() + radius); ++y)
+        for (int x = int(near.x() - radius); x <= int(near.x() + radius); ++x)
+            if (image.valid(x, y) && colour(image.pixel(x, y))) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++n;
+            }
+    if (n == 0)
+        return std::nullopt;
+    return QPointF(sx / n, sy / n);
+}
+
+// The mean row of the curve's pixels in one column.
+std::optional<double> curveRow(const QImage &image, int x)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        if (isCurve(image.pixel(x, y))) {
+            sum += y + 0.5;
+            ++n;
+        }
+    if (n == 0)
+        return std::nullopt;
+    return sum / n;
+}
+
+bool curveNear(const QImage &image, QPointF p, int reach)
+{
+    for (int y = int(p.y()) - reach; y <= int(p.y()) + reach; ++y)
+        for (int x = int(p.x()) - reach; x <= int(p.x()) + reach; ++x)
+            if (image.valid(x, y) && isCurve(image.pixel(x, y)))
+                return true;
+    return false;
+}
+
+struct GraphCase {
+    const char *name;
+    const char *a, *b, *c;
+};
+
+void PrintTo(const GraphCase &row, std::ostream *os) { *os << row.name; }
+
+class GraphPicture : public ::testing::TestWithParam<GraphCase> {
+protected:
+    void SetUp() override
+    {
+        const GraphCase &row = GetParam();
+        explanation = calc::explainEquation({row.a, row.b, row.c});
+        graph.resize(pictureSize);
+        graph.setExplanation(explanation);
+        ASSERT_TRUE(graph.hasCurve());
+    }
+    calc::Explanation explanation;
+    ParabolaGraph graph;
+};
+
+TEST_P(GraphPicture, CurveCrossesTheAxisAtTheMarkedRoots)
+{
+    const QImage image = picture(graph);
+    const QRectF plot = graph.plotArea(pictureSize);
+    int roots = 0;
+    for (const calc::GraphMark &m : explanation.marks) {
+        if (m.kind != calc::GraphMark::Kind::Root)
+            continue;
+        const QPointF at = graph.toPixel(m.x, 0, pictureSize);
+        if (!plot.contains(at))
+            continue;
+        ++roots;
+        const auto ring = centreOf(image, at, 9, isRootMark);
+        ASSERT_TRUE(ring) << m.label;
+        EXPECT_NEAR(ring->x(), at.x(), 1.0) << m.label;
+        EXPECT_NEAR(ring->y(), at.y(), 1.0) << m.label;
+        EXPECT_TRUE(curveNear(image, *ring, 1)) << "the curve misses the mark of " << m.label;
+        // Seen from both sides of the ring, the curve changes sides of the
+        // axis, and crosses it where the mark is.
+        const int left = int(at.x()) - 9, right = int(at.x()) + 9;
+        const auto yl = curveRow(image, left), yr = curveRow(image, right);
+        if (explanation.marks.size() == 2 && explanation.a != 0) // a double root touches only
+            continue;
+        ASSERT_TRUE(yl && yr) << m.label;
+        ASSERT_LT((*yl - at.y()) * (*yr - at.y()), 0) << m.label;
+        const double crossing = left + 0.5 + (at.y() - *yl) / (*yr - *yl) * (right - left);
+        EXPECT_NEAR(crossing, at.x(), 1.5) << m.label;
+    }
+    EXPECT_GT(roots + (explanation.a != 0 && explanation.marks.size() == 1), 0);
+}
+
+TEST_P(GraphPicture, VertexMarkSitsOnTheCurve)
+{
+    if (explanation.a == 0)
+        GTEST_SKIP() << "a line has no vertex";
+    const calc::GraphMark &vertex = explanation.marks.back();
+    ASSERT_EQ(vertex.kind, calc::GraphMark::Kind::Vertex);
+    const QImage image = picture(graph);
+    const QPointF at = graph.toPixel(vertex.x, vertex.y, pictureSize);
+    const auto ring = centreOf(image, at, 9, isVertexMark);
+    ASSERT_TRUE(ring);
+    EXPECT_NEAR(ring->x(), at.x(), 1.0);
+    EXPECT_NEAR(ring->y(), at.y(), 1.0);
+    EXPECT_TRUE(curveNear(image, *ring, 1));
+    // The curve turns there: on both sides it lies on the same side of the mark.
+    const auto yl = curveRow(image, int(at.x()) - 9), yr = curveRow(image, int(at.x()) + 9);
+    ASSERT_TRUE(yl && yr);
+    if (explanation.a > 0) { // rows grow downwards
+        EXPECT_LT(*yl, at.y() + 1);
+        EXPECT_LT(*yr, at.y() + 1);
+    } else {
+        EXPECT_GT(*yl, at.y() - 1);
+        EXPECT_GT(*yr, at.y() - 1);
+    }
+}
+
+TEST_P(GraphPicture, NothingOfThePlaneIsDrawnOutsideThePlot)
+{
+    const QRectF plot = graph.plotArea(pictureSize).adjusted(-1, -1, 1, 1);
+    // Zoomed about the vertex or the first root, so that the curve is in view.
+    const calc::GraphMark &mark = explanation.marks.back();
+    for (double zoom : {1.0, 0.05, 30.0}) {
+        graph.showFirstView();
+        graph.zoomAt(graph.toPixel(mark.x, mark.y, pictureSize), zoom);
+        const QImage image = picture(graph);
+        int inside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (!isCurve(p) && !isRootMark(p) && !isVertexMark(p))
+                    continue;
+                ASSERT_TRUE(plot.contains(QPointF(x + 0.5, y + 0.5))) << "at " << x << "," << y << " zoom " << zoom;
+                ++inside;
+            }
+        EXPECT_GT(inside, 0) << "zoom " << zoom;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equations, GraphPicture,
+    ::testing::Values(GraphCase{"TwoRoots", "2", "-6", "4"}, GraphCase{"Radical", "1", "-2", "-1"},
+                      GraphCase{"Downwards", "-1", "3", "-2"}, GraphCase{"DoubleRoot", "1", "-2", "1"},
+                      GraphCase{"NoRealRoot", "1", "2", "5"}, GraphCase{"Line", "0", "-6", "4"},
+                      GraphCase{"Huge", "1E+200", "-3E+200", "2E+200"},
+                      GraphCase{"Tiny", "1E-200", "-1E-190", "-2E-180"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class Graph : public ::testing::Test {
+protected:
+    void show(const char *a, const char *b, const char *c)
+    {
+        graph.resize(pictureSize);
+        graph.setExplanation(calc::explainEquation({a, b, c}));
+    }
+    ParabolaGraph graph;
+};
+
+// Zoomed into a root until neighbouring pixels are a few units in the last
+// place apart, the curve is still a straight run across the axis: no steps,
+// no turning back, and it crosses where the root is.
+TEST_F(Graph, CurveHasNoKinksDeepInAZoom)
+{
+    show("1", "-2", "-1");
+    const double root = 1 + std::sqrt(2.0);
+    for (double width : {1.0, 1e-6, 1e-10, 1e-13}) {
+        // The last width is below the smallest span the view takes.
+        graph.setView({root - width * 0.4, root + width * 0.6, -1, 1});
+        const double shown = graph.view().xMax - graph.view().xMin;
+        if (width < 1e-12) {
+            EXPECT_GT(shown, width * 10);
+        }
+        // y as high as the slope (2√2) makes it, so that the curve runs corner to corner.
+        graph.setView({graph.view().xMin, graph.view().xMax, -shown * 1.3, shown * 1.3});
+        const QImage image = picture(graph);
+        const QRectF plot = graph.plotArea(pictureSize);
+        bool havePrevious = false;
+        double previous = 0;
+        std::vector<double> steps;
+        const double ring = graph.toPixel(root, 0, pictureSize).x();
+        for (int x = int(plot.left()) + 3; x < int(plot.right()) - 3; x += 3) {
+            const auto y = curveRow(image, x);
+            if (!y || std::fabs(x - ring) < 10) { // the root's ring hides part of the curve
+                havePrevious = false;
+                continue;
+            }
+            if (havePrevious) {
+                EXPECT_LT(*y, previous + 0.6) << "the curve turns back at x " << x << ", width " << width;
+                steps.push_back(*y - previous);
+            }
+            previous = *y;
+            havePrevious = true;
+        }
+        ASSERT_GT(steps.size(), 20u) << "width " << width;
+        std::sort(steps.begin(), steps.end());
+        const double median = steps[steps.size() / 2];
+        for (double step : steps)
+            EXPECT_NEAR(step, median, 1.5) << "a kink, width " << width;
+        const QPointF at = graph.toPixel(root, 0, pictureSize);
+        EXPECT_TRUE(curveNear(picture(graph), at, 2)) << "width " << width;
+    }
+}
+
+TEST_F(Graph, WheelZoomsAboutThePointer)
+{
+    show("2", "-6", "4");
+    const QPointF pointer(400, 150);
+    const double before = graph.xAt(pointer.x(), graph.size());
+    QWheelEvent wheel(pointer, graph.mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&graph, &wheel);
+    const ParabolaGraph::View v = graph.view(), first = graph.firstView();
+    EXPECT_NEAR(graph.xAt(pointer.x(), graph.size()), before, 1e-12);
+    EXPECT_NEAR(v.xMax - v.xMin, (first.xMax - first.xMin) * 0.8, 1e-12);
+}
+
+TEST_F(Graph, DragPansAndDoubleClickReturnsToTheFirstView)
+{
+    show("2", "-6", "4");
+    const ParabolaGraph::View first = graph.view();
+    const double plotWidth = graph.plotArea(graph.size()).width();
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, graph.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&graph, &e);
+    };
+    mouse(QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPointF(350, 180), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPointF(350, 180), Qt::NoButton);
+    const ParabolaGraph::View moved = graph.view();
+    EXPECT_NEAR(moved.xMin - first.xMin, -50 / plotWidth * (first.xMax - first.xMin), 1e-12);
+    // Dragged 20 pixels up: the plane follows the pointer, the view goes down.
+    EXPECT_NEAR(moved.yMin - first.yMin, -20 / graph.plotArea(graph.size()).height() * (first.yMax - first.yMin), 1e-12);
+    QTest::mouseDClick(&graph, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    EXPECT_EQ(graph.view(), first);
+}
+
+TEST_F(Graph, ZoomStaysWithinTheRangeOfADouble)
+{
+    show("1", "-2", "-1");
+    for (int i = 0; i < 400; ++i)
+        graph.zoomAt(QPointF(300, 200), 0.5);
+    ParabolaGraph::View v = graph.view();
+    EXPECT_GT(v.xMax, v.xMin);
+    EXPECT_GT(v.yMax, v.yMin);
+    EXPECT_FALSE(picture(graph).isNull());
+    for (int i = 0; i < 4000; ++i)
+        graph.zoomAt(QPointF(300, 200), 2);
+    v = graph.view();
+    EXPECT_TRUE(std::isfinite(v.xMax - v.xMin));
+    EXPECT_TRUE(std::isfinite(v.yMax - v.yMin));
+    EXPECT_LE(v.xMax - v.xMin, 1.01e300);
+}
+
+// The vertex lies halfway between the roots, so a view that holds it and one
+// root holds the other; 1E-08 then falls on the y-axis, and the graph says so.
+TEST_F(Graph, SaysWhichRootsItCannotShow)
+{
+    show("1", "-100000000,00000001", "1");
+    EXPECT_EQ(graph.hiddenMarksText(), QStringLiteral("Не различить в этом масштабе: x₂ = 1E−08 (у нуля)"));
+    graph.setView({2e8, 3e8, -1, 1});
+    EXPECT_EQ(graph.hiddenMarksText(),
+              QStringLiteral("Вне вида: x₁ = 100000000, x₂ = 1E−08, вершина (50000000; −2,5E+15)"));
+    graph.showFirstView();
+    show("2", "-6", "4");
+    EXPECT_EQ(graph.hiddenMarksText(), QString());
+}
+
+TEST_F(Graph, DescriptionListsTheRootsAndTheVertex)
+{
+    show("2", "-6", "4");
+    EXPECT_EQ(graph.accessibleDescription(),
+              QStringLiteral("График y = 2x² − 6x + 4. Корни: x₁ = 2, x₂ = 1. Вершина: (1,5; −0,5)."));
+    show("1", "2", "5");
+    EXPECT_EQ(graph.accessibleDescription(),
+              QStringLiteral("График y = x² + 2x + 5. Действительных корней нет. Вершина: (−1; 4)."));
+    show("", "2", "5");
+    EXPECT_EQ(graph.accessibleDescription(), QStringLiteral("Графика нет"));
+}
+
+} // namespace

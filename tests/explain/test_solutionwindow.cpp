@@ -1,0 +1,222 @@
+// The solution window over the main window: opened from «Вид» or F3, made
+// once, refreshed by every solve while shown, and the main window behaving
+// exactly as without it.
+
+#include "explain/parabolagraph.h"
+#include "explain/solutionwindow.h"
+#include "support/formfixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextBrowser>
+
+namespace {
+
+class SolutionWindowTest : public FormTest {
+protected:
+    SolutionWindow *open()
+    {
+        form->mnuExplain->trigger();
+        SolutionWindow *w = form->solutionWindow();
+        EXPECT_TRUE(w && w->isVisible());
+        return w;
+    }
+    static QString steps(const SolutionWindow *w) { return w->stepsText(); }
+};
+
+TEST_F(SolutionWindowTest, MenuViewStandsBetweenFileAndHelpWithF3)
+{
+    create();
+    const QList<QAction *> bar = form->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 3);
+    EXPECT_EQ(bar[1]->menu(), form->mnuView);
+    EXPECT_EQ(form->mnuView->title(), QStringLiteral("Вид"));
+    ASSERT_EQ(form->mnuView->actions().size(), 1);
+    EXPECT_EQ(form->mnuExplain->text(), QStringLiteral("Подробное решение и график"));
+    EXPECT_EQ(form->mnuExplain->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(form->solutionWindow(), nullptr); // made only when first asked for
+}
+
+// F3 in a coefficient field opens the window and types nothing.
+TEST_F(SolutionWindowTest, F3OpensItWithTheFieldsAsTheyAre)
+{
+    start();
+    type(form->Text1, QStringLiteral("2"));
+    type(form->Text2, QStringLiteral("-6"));
+    type(form->Text3, QStringLiteral("4"));
+    press(form->Text3, Qt::Key_F3);
+    SolutionWindow *w = form->solutionWindow();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Подробное решение"));
+    EXPECT_EQ(form->Text3->text(), QStringLiteral("4"));
+    EXPECT_TRUE(steps(w).startsWith(QStringLiteral("2x² − 6x + 4 = 0\n"))) << steps(w).toStdString();
+    EXPECT_TRUE(steps(w).contains(QStringLiteral("x₁ = 2, x₂ = 1\n")));
+    EXPECT_TRUE(w->verdictLabel->isHidden());
+    EXPECT_TRUE(form->Label7->text().isEmpty()); // opening it solves nothing in the main window
+}
+
+TEST_F(SolutionWindowTest, IsMadeOnceClosedByEscapeAndShownAgain)
+{
+    start();
+    SolutionWindow *first = open();
+    EXPECT_EQ(first->windowType(), Qt::Window); // modeless, a window of its own
+    EXPECT_FALSE(first->isModal());
+    EXPECT_EQ(first->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); // resizable
+    EXPECT_LT(first->minimumSizeHint().width(), first->width());
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(open(), first);
+    first->close();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(open(), first);
+}
+
+TEST_F(SolutionWindowTest, EverySolveRefreshesItWhileShown)
+{
+    start();
+    choose(2);
+    SolutionWindow *w = open();
+    EXPECT_EQ(w->verdictLabel->text(), QStringLiteral("Поле a пустое: введите коэффициент a."));
+    solve(QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("-1"));
+    EXPECT_TRUE(steps(w).contains(QStringLiteral("x₁ = 1 + √2, x₂ = 1 − √2\n"))) << steps(w).toStdString();
+    EXPECT_TRUE(w->verdictLabel->isHidden());
+
+    // a = 0: the main window says nothing, this one says why.
+    solveAgain(QStringLiteral("0"), QStringLiteral("-6"), QStringLiteral("4"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2,41; x2=-0,41"));
+    EXPECT_EQ(w->verdictLabel->text(), QStringLiteral("Уравнение не квадратное: bx + c = 0, x = −c/b = 2/3"));
+    EXPECT_FALSE(w->verdictLabel->isHidden());
+
+    // Coefficients from roots write the fields; the window follows.
+    type(form->Text4, QStringLiteral("3"));
+    type(form->Text5, QStringLiteral("-1"));
+    click(form->Command5);
+    EXPECT_TRUE(steps(w).startsWith(QStringLiteral("x² − 2x − 3 = 0\n"))) << steps(w).toStdString();
+
+    // Hidden, it is left alone; shown again, it reads the fields anew.
+    w->close();
+    solveAgain(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"));
+    EXPECT_TRUE(steps(w).startsWith(QStringLiteral("x² − 2x − 3 = 0\n")));
+    open();
+    EXPECT_TRUE(steps(w).startsWith(QStringLiteral("x² + 2x + 5 = 0\n")));
+}
+
+TEST_F(SolutionWindowTest, StepsAreTextForScreenReadersAndTheClipboard)
+{
+    start();
+    solve(QStringLiteral("2"), QStringLiteral("-6"), QStringLiteral("4"));
+    SolutionWindow *w = open();
+    EXPECT_TRUE(w->stepsView->toPlainText().contains(QStringLiteral("D = b² − 4ac = (−6)² − 4·2·4 = 36 − 32 = 4")));
+    EXPECT_FALSE(w->stepsView->accessibleName().isEmpty());
+    EXPECT_TRUE(w->graph->accessibleDescription().contains(QStringLiteral("Корни: x₁ = 2, x₂ = 1")));
+    QApplication::clipboard()->clear();
+    click(w->copyButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), steps(w));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("2x² − 6x + 4 = 0\n")));
+}
+
+TEST_F(SolutionWindowTest, SavesTheGraphAsPngOrSvg)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("-1"));
+    SolutionWindow *w = open();
+    const QString png = pathOf(QStringLiteral("график.png")), svg = pathOf(QStringLiteral("график.svg"));
+    ASSERT_TRUE(w->saveGraph(png));
+    QImage image;
+    ASSERT_TRUE(image.load(png));
+    EXPECT_GE(image.width(), 640);
+    QFile file(svg);
+    ASSERT_TRUE(w->saveGraph(svg));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("<svg"));
+    EXPECT_TRUE(text.contains("<path")) << "the curve";
+    EXPECT_FALSE(w->saveGraph(pathOf(QStringLiteral("missing/график.png"))));
+
+    // The button asks for a name and adds ".png" to one without a kind.
+    w->askSavePath = [this] { return pathOf(QStringLiteral("кривая")); };
+    click(w->saveButton);
+    EXPECT_TRUE(QFile::exists(pathOf(QStringLiteral("кривая.png"))));
+}
+
+// What the user can see of the main window after a run of actions.
+struct MainState {
+    QStringList fields, results, journal;
+    QList<bool> enabled;
+    QString focus;
+    std::int16_t approx = 0;
+    QByteArray savedEntries;
+    bool operator==(const MainState &) const = default;
+};
+
+void PrintTo(const MainState &s, std::ostream *os)
+{
+    *os << (s.fields + s.results + s.journal).join(QStringLiteral(" | ")).toStdString() << " focus "
+        << s.focus.toStdString();
+}
+
+class MainWindowAlike : public FormTest {
+protected:
+    MainState run(bool withSolutionWindow)
+    {
+        form.reset();
+        QFile::remove(pathOf(QStringLiteral("log.txt")));
+        start();
+        if (withSolutionWindow)
+            form->mnuExplain->trigger();
+        choose(3);
+        solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+        solveAgain(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"));   // a = 0
+        solveAgain(QStringLiteral("1"), QString(), QStringLiteral("1"));             // empty b
+        solveAgain(QStringLiteral("1"), QStringLiteral("1E+200"), QStringLiteral("1")); // D too big
+        solveAgain(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"));   // D < 0
+        form->Check2->setValue(1);
+        type(form->Text4, QStringLiteral("1,5"));
+        type(form->Text5, QStringLiteral("-2"));
+        click(form->Command5);
+        click(form->Command1);
+        click(form->Command7);
+        form->List1->setSelectedIndex(0);
+        MainState s;
+        for (auto *f : {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5})
+            s.fields << f->text();
+        s.results << form->Label7->text() << form->Label11->text();
+        for (int i = 0; i < form->List1->entryCount(); ++i)
+            s.journal << form->List1->entryText(i);
+        for (QWidget *c : std::initializer_list<QWidget *>{form->Command2, form->Command4, form->Command6,
+                                                            form->Command7, form->Text5})
+            s.enabled << c->isEnabled();
+        s.focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
+        s.approx = form->Approx;
+        QFile log(pathOf(QStringLiteral("log.txt")));
+        if (log.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = log.readAll().split('\n');
+            for (qsizetype i = 2; i < lines.size(); ++i) // below the header with its date
+                s.savedEntries += lines[i] + '\n';
+        }
+        if (withSolutionWindow) {
+            EXPECT_TRUE(form->solutionWindow()->isVisible());
+        }
+        return s;
+    }
+};
+
+TEST_F(MainWindowAlike, WithTheSolutionWindowOpen)
+{
+    const MainState without = run(false);
+    ASSERT_EQ(without.journal.size(), 4) << "the run does what it should";
+    EXPECT_FALSE(without.savedEntries.isEmpty());
+    const MainState with = run(true);
+    EXPECT_EQ(with, without);
+    // and the solution window followed the last solve
+    EXPECT_TRUE(form->solutionWindow()->stepsText().startsWith(QStringLiteral("x² + 0,5x − 3 = 0\n")))
+        << form->solutionWindow()->stepsText().toStdString();
+}
+
+} // namespace
