@@ -264,6 +264,7 @@ Explanation explainEquation(const EquationTexts &texts)
     const std::string *fields[] = {&texts.a, &texts.b, &texts.c};
     double coefficient[3];
     mpq_class exact[3];
+    bool farBelowRange[3] = {false, false, false};
     for (int i = 0; i < 3; ++i) {
         auto value = readNumber(*fields[i]);
         if (!value) {
@@ -271,9 +272,12 @@ Explanation explainEquation(const EquationTexts &texts)
             return out;
         }
         coefficient[i] = *value;
-        // Read exactly from the typed digits; a text that reads as a double
-        // always has a sensible exponent.
-        exact[i] = *readExact(*fields[i]).value;
+        // Read exactly from the typed digits. A text with an exponent far
+        // below the range (1E-99999999999) reads as 0 in the main window;
+        // here it is taken as that 0, and said so below.
+        const NumberShape shape = readExact(*fields[i]);
+        exact[i] = shape.value ? *shape.value : mpq_class(coefficient[i]);
+        farBelowRange[i] = !shape.value && coefficient[i] == 0;
     }
     const double a = coefficient[0], b = coefficient[1], c = coefficient[2];
     const mpq_class &A = exact[0], &B = exact[1], &C = exact[2];
@@ -287,6 +291,9 @@ Explanation explainEquation(const EquationTexts &texts)
     if (a == 0) {
         line(K::Equation, polynomialText(a, b, c) + " = 0");
         std::string verdict = "Уравнение не квадратное: bx + c = 0";
+        if (A != 0 || farBelowRange[0])
+            verdict = "Коэффициент a меньше наименьшего по модулю double, и главное окно считает его нулём. "
+                      + verdict;
         if (B != 0) {
             const mpq_class root = -C / B;
             const Shown rootText = shownRoot(root);
@@ -334,8 +341,10 @@ Explanation explainEquation(const EquationTexts &texts)
     // The equation and the discriminant.
     line(K::Equation, polynomialText(a, b, c) + " = 0");
     for (int i = 0; i < 3; ++i) {
-        if (coefficient[i] == 0 && exact[i] != 0)
-            line(K::Conclusion, "Коэффициент " + fieldName(i) + " = " + withMinusSigns(decimalText(exact[i]).text)
+        if ((coefficient[i] == 0 && exact[i] != 0) || farBelowRange[i])
+            line(K::Conclusion, "Коэффициент " + fieldName(i) + " = "
+                                    + (farBelowRange[i] ? "«" + withMinusSigns(*fields[i]) + "»"
+                                                        : withMinusSigns(decimalText(exact[i]).text))
                                     + " меньше наименьшего по модулю double (" + smallestDouble
                                     + "): главное окно считает его нулём.");
     }

@@ -17,10 +17,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QSvgGenerator>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -213,8 +216,19 @@ void SolutionWindow::keyPressEvent(QKeyEvent *event)
 // shown again, with the fields as they are now.
 void Form1::mnuExplain_Click()
 {
-    if (!solutionWindow_)
+    if (!solutionWindow_) {
         solutionWindow_ = new SolutionWindow(this);
+        // Beside the main window where the screen has room for it.
+        if (QScreen *screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+            if (at.x() + solutionWindow_->width() > room.right())
+                at.setX(std::max(room.left(), room.right() - solutionWindow_->width()));
+            if (at.y() + solutionWindow_->height() > room.bottom())
+                at.setY(std::max(room.top(), room.bottom() - solutionWindow_->height()));
+            solutionWindow_->move(at);
+        }
+    }
     solutionWindow_->refresh();
     solutionWindow_->show();
     solutionWindow_->raise();

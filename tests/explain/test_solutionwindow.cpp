@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -75,6 +76,10 @@ TEST_F(SolutionWindowTest, IsMadeOnceClosedByEscapeAndShownAgain)
     first->close();
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(open(), first);
+    // It ends with the main window.
+    QPointer<SolutionWindow> alive(first);
+    form.reset();
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(SolutionWindowTest, EverySolveRefreshesItWhileShown)
@@ -158,7 +163,10 @@ struct MainState {
 void PrintTo(const MainState &s, std::ostream *os)
 {
     *os << (s.fields + s.results + s.journal).join(QStringLiteral(" | ")).toStdString() << " focus "
-        << s.focus.toStdString();
+        << s.focus.toStdString() << " enabled";
+    for (bool e : s.enabled)
+        *os << ' ' << e;
+    *os << " Approx " << s.approx << " saved [" << s.savedEntries.toStdString() << "]";
 }
 
 class MainWindowAlike : public FormTest {

@@ -112,7 +112,16 @@ INSTANTIATE_TEST_SUITE_P(
         StepsCase{"BelowTheSmallestDouble", "1", "2", "-1E-400", "",
                   {"x² + 2x = 0",
                    "Коэффициент c = −1E−400 меньше наименьшего по модулю double (4,94065645841247E−324): "
-                   "главное окно считает его нулём."}}),
+                   "главное окно считает его нулём."}},
+        StepsCase{"LeadingCoefficientBelowTheSmallestDouble", "1E-400", "2", "-1",
+                  "Коэффициент a меньше наименьшего по модулю double, и главное окно считает его нулём. "
+                  "Уравнение не квадратное: bx + c = 0, x = −c/b = 1/2",
+                  {"2x − 1 = 0"}},
+        StepsCase{"FarBelowTheSmallestDouble", "1", "2", "1E-99999999999", "",
+                  {"x² + 2x = 0",
+                   "Коэффициент c = «1E−99999999999» меньше наименьшего по модулю double (4,94065645841247E−324): "
+                   "главное окно считает его нулём.",
+                   "x₁ = 0, x₂ = −2"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Steps, SayWhenTheRoundingSelectorHasNothing)
