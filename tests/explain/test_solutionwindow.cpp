@@ -205,8 +205,13 @@ protected:
         QFile log(pathOf(QStringLiteral("log.txt")));
         if (log.open(QIODevice::ReadOnly)) {
             const QList<QByteArray> lines = log.readAll().split('\n');
-            for (qsizetype i = 2; i < lines.size(); ++i) // below the header with its date
-                s.savedEntries += lines[i] + '\n';
+            // Below the header, each entry without the time it was recorded at
+            // («записано» and the date, in Windows-1251).
+            const QByteArray recorded("\xe7\xe0\xef\xe8\xf1\xe0\xed\xee");
+            for (qsizetype i = 2; i < lines.size(); ++i) {
+                const qsizetype at = lines[i].lastIndexOf(recorded);
+                s.savedEntries += (at < 0 ? lines[i] : lines[i].left(at)) + '\n';
+            }
         }
         if (withSolutionWindow) {
             EXPECT_TRUE(form->solutionWindow()->isVisible());
