@@ -1,7 +1,7 @@
+#include "window/desktop.h"
 #include "window/form1.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 #include <cstdio>
 
@@ -15,9 +15,11 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
+    // Read before QApplication takes its own options off the command line.
+    const bool styleAsked = ui::styleAskedFor(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrel"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ui::settleStyle(styleAsked);
 
     if (!ui::installRussianQtTexts())
         qWarning("tavrel: Qt's Russian translation was not found; its own texts stay in English");

@@ -1,5 +1,7 @@
 #include "about/form2.h"
 
+#include "window/accessibility.h"
+#include "window/desktop.h"
 #include "window/toolkit.h"
 
 #include <QFont>
@@ -42,7 +44,7 @@ Form2::Form2(QWidget *owner) : QWidget(owner, Qt::Dialog)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(ui::programPicture());
+    Image1->setPixmap(ui::programPicture(devicePixelRatioF()));
     Image1->setGeometry(QRect(ui::twipsRect(144, 180, 384, 384).topLeft(), QSize(32, 32)));
 
     Label2 = label(this, "Label2", QStringLiteral("Решение квадратных уравнений"), 684, 396,
@@ -72,6 +74,7 @@ Form2::Form2(QWidget *owner) : QWidget(owner, Qt::Dialog)
 
     // The button is the only control that takes the focus.
     Command1->setFocus(Qt::OtherFocusReason);
+    ui::describeForScreenReaders(*this);
 }
 
 void Form2::centreOver(const QWidget *other)

@@ -2,6 +2,9 @@
 
 #include "about/form2.h"
 #include "calc/numbertext.h"
+#include "window/accessibility.h"
+#include "window/desktop.h"
+#include "window/resultbox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,7 +46,8 @@ ui::Label *label(QWidget *parent, const char *name, const QString &caption, int 
 ui::Label *resultBox(QWidget *parent, const char *name, int left, int top, int width,
                      int height, Qt::Alignment horizontal, const QString &description)
 {
-    auto *box = label(parent, name, QString(), left, top, width, height, monoFont());
+    auto *box = place(new ui::ResultBox(parent), name, left, top, width, height);
+    box->setFont(monoFont());
     box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     box->setLineWidth(1);
     box->setAlignment(horizontal | Qt::AlignVCenter);
@@ -110,6 +114,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     createMenus();
     bindEvents();
     orderTabs();
+    ui::describeForScreenReaders(*this);
 
     // The client area below the menu bar has a fixed size; the window follows.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -46,14 +46,6 @@ QFont monoFont()
     return font;
 }
 
-QIcon programIcon()
-{
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/tavrel/tavrel-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/tavrel/tavrel-32.png"), QSize(32, 32));
-    return icon;
-}
-
 bool installRussianQtTexts()
 {
     static QTranslator translator;
@@ -62,8 +54,6 @@ bool installRussianQtTexts()
         return false;
     return QCoreApplication::installTranslator(&translator);
 }
-
-QPixmap programPicture() { return QPixmap(QStringLiteral(":/tavrel/tavrel-32.png")); }
 
 bool moveFocus(QWidget *control)
 {

@@ -41,10 +41,6 @@ QRect twipsRect(int left, int top, int width, int height);
 QFont sansFont(bool bold = false);
 QFont monoFont();
 
-// The program's icon: a parabola crossing an axis, at 16 and 32 pixels.
-QIcon programIcon();
-QPixmap programPicture(); // the 32 × 32 image
-
 // Qt's own texts (context menus, dialog buttons) in Russian, like ours.
 bool installRussianQtTexts();
 

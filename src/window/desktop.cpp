@@ -1,0 +1,91 @@
+#include "window/desktop.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QSvgRenderer>
+
+namespace ui {
+
+// Qt reads the style from "-style NAME" and "-style=NAME", each also with two
+// dashes; a "-style" with nothing behind it is no request.
+bool styleAskedFor(const QStringList &arguments, const QByteArray &styleOverride)
+{
+    if (!styleOverride.isEmpty())
+        return true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString arg = arguments[i];
+        if (arg.startsWith(QLatin1String("--")))
+            arg.remove(0, 1);
+        if (arg.startsWith(QLatin1String("-style="), Qt::CaseInsensitive) && arg.size() > 7)
+            return true;
+        if (arg == QLatin1String("-style") && i + 1 < arguments.size())
+            return true;
+    }
+    return false;
+}
+
+bool styleAskedFor(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return styleAskedFor(arguments, qgetenv("QT_STYLE_OVERRIDE"));
+}
+
+// A desktop that names a style (Breeze under KDE, Fusion under most others)
+// gets it; Qt takes its plain Windows style only when nothing named one.
+void settleStyle(bool asked)
+{
+    if (asked)
+        return;
+    if (QApplication::style()->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+namespace {
+
+const QString iconFile = QStringLiteral(":/tavrel/tavrel.svg");
+
+// Draws the vector picture anew for every size, so the icon is sharp at any
+// scale of the screen.
+class VectorIconEngine : public QIconEngine {
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        QSvgRenderer(iconFile).render(painter, rect);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint(&painter, image.rect(), mode, state);
+        painter.end();
+        return QPixmap::fromImage(image);
+    }
+    QIconEngine *clone() const override { return new VectorIconEngine; }
+    QString key() const override { return QStringLiteral("tavrel-vector"); }
+    // The sizes a window manager or a task bar is handed.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : {16, 22, 24, 32, 48, 64, 96, 128, 256})
+            sizes << QSize(side, side);
+        return sizes;
+    }
+};
+
+} // namespace
+
+QIcon programIcon() { return QIcon(new VectorIconEngine); }
+
+QPixmap programPicture(qreal devicePixelRatio)
+{
+    return programIcon().pixmap(QSize(32, 32), devicePixelRatio);
+}
+
+} // namespace ui

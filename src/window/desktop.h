@@ -1,0 +1,27 @@
+#pragma once
+// How the program fits the desktop it runs on: the widget style and the
+// program's icon.
+
+#include <QByteArray>
+#include <QIcon>
+#include <QPixmap>
+#include <QStringList>
+
+namespace ui {
+
+// Whether the user named a widget style: Qt's -style option on the command
+// line (`arguments`, before QApplication has taken its own options away) or
+// the QT_STYLE_OVERRIDE variable (`styleOverride`).
+bool styleAskedFor(const QStringList &arguments, const QByteArray &styleOverride);
+bool styleAskedFor(int argc, const char *const *argv);
+
+// Leaves the style that Qt chose from the user's request or the desktop's
+// settings; when neither named one, Fusion instead of Qt's bare fallback.
+void settleStyle(bool asked);
+
+// The program's icon, drawn from its vector picture at every size asked for.
+QIcon programIcon();
+// The icon as a picture of 32 × 32 logical pixels, sharp at `devicePixelRatio`.
+QPixmap programPicture(qreal devicePixelRatio = 1.0);
+
+} // namespace ui

@@ -1,0 +1,148 @@
+// What a screen reader is told of the main window and the About window:
+// names, the labels of the fields, descriptions, roles.
+
+#include "about/form2.h"
+#include "support/formfixture.h"
+
+#include <QAccessible>
+#include <QMenuBar>
+
+namespace {
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    EXPECT_NE(iface, nullptr) << object->objectName().toStdString();
+    return iface;
+}
+
+// The names of what labels the object, as a screen reader reads them.
+QStringList labelsOf(QObject *object)
+{
+    QStringList names;
+    for (const auto &[target, relation] : accessible(object)->relations(QAccessible::Label))
+        names << target->text(QAccessible::Name);
+    return names;
+}
+
+} // namespace
+
+struct LabelledControl {
+    const char *control, *label;
+    QString caption; // the label's caption, read as the control's label
+};
+
+void PrintTo(const LabelledControl &c, std::ostream *os) { *os << c.control; }
+
+class FieldLabels : public FormTest, public ::testing::WithParamInterface<LabelledControl> {};
+
+// Each field and the rounding selector are labelled by the label in front of
+// them alone, also where the label lies in a frame and the field does not.
+TEST_P(FieldLabels, LabelledByTheirLabelAlone)
+{
+    create();
+    const LabelledControl &c = GetParam();
+    auto *control = form->findChild<QWidget *>(QString::fromLatin1(c.control));
+    auto *label = form->findChild<QLabel *>(QString::fromLatin1(c.label));
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(labelsOf(control), QStringList{c.caption});
+    EXPECT_EQ(label->buddy(), control);
+    // The other way round: the label says what it labels.
+    bool labelsTheControl = false;
+    for (const auto &[target, relation] : accessible(label)->relations(QAccessible::Labelled))
+        labelsTheControl = labelsTheControl || target->object() == control;
+    EXPECT_TRUE(labelsTheControl);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, FieldLabels,
+    ::testing::Values(LabelledControl{"Text1", "Label2", QStringLiteral("a =")},
+                      LabelledControl{"Text2", "Label3", QStringLiteral("b =")},
+                      LabelledControl{"Text3", "Label4", QStringLiteral("c =")},
+                      LabelledControl{"Text4", "Label9", QStringLiteral("x1 =")},
+                      LabelledControl{"Text5", "Label10", QStringLiteral("x2 =")},
+                      LabelledControl{"Combo1", "Label5", QStringLiteral("Округлять до:")}),
+    [](const auto &info) { return std::string(info.param.control); });
+
+class ScreenReader : public FormTest {};
+
+// The fields keep what Qt gives a line edit: role, value, text to read.
+TEST_F(ScreenReader, FieldsStayEditableTextWithTheirValue)
+{
+    start();
+    form->Text2->setText(QStringLiteral("-3,5"));
+    QAccessibleInterface *field = accessible(form->Text2);
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("b ="));
+    EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("-3,5"));
+    ASSERT_NE(field->textInterface(), nullptr);
+    EXPECT_EQ(field->textInterface()->text(0, 4), QStringLiteral("-3,5"));
+    EXPECT_EQ(field->textInterface()->characterCount(), 4);
+    EXPECT_EQ(field->parent()->object(), form->centralWidget());
+    EXPECT_TRUE(field->state().focusable);
+    EXPECT_EQ(accessible(form->Text1)->text(QAccessible::Name), QStringLiteral("a ="));
+    // The selector reads its value, and is labelled (above) by its label.
+    form->Combo1->setCurrentIndex(3);
+    EXPECT_EQ(accessible(form->Combo1)->text(QAccessible::Value), QStringLiteral("3"));
+    EXPECT_EQ(accessible(form->Combo1)->role(), QAccessible::ComboBox);
+}
+
+TEST_F(ScreenReader, TheTwoSolveButtonsSayWhatTheySolve)
+{
+    create();
+    QAccessibleInterface *solve = accessible(form->Command1);
+    QAccessibleInterface *fromRoots = accessible(form->Command5);
+    EXPECT_EQ(solve->text(QAccessible::Name), QStringLiteral("Решить"));
+    EXPECT_EQ(fromRoots->text(QAccessible::Name), QStringLiteral("Решить"));
+    EXPECT_EQ(solve->text(QAccessible::Description), QStringLiteral("решить уравнение"));
+    EXPECT_EQ(fromRoots->text(QAccessible::Description), QStringLiteral("уравнение по корням"));
+    EXPECT_EQ(solve->role(), QAccessible::Button);
+}
+
+// Nothing is written into Label8: it has nothing to say, and is not passed
+// off as the journal.
+TEST_F(ScreenReader, EmptyLabelHasNoName)
+{
+    create();
+    QAccessibleInterface *empty = accessible(form->Label8);
+    EXPECT_EQ(empty->text(QAccessible::Name), QString());
+    EXPECT_TRUE(labelsOf(form->Label8).isEmpty());
+    // A label with a caption is still read by it.
+    EXPECT_EQ(accessible(form->Label6)->text(QAccessible::Name),
+              QStringLiteral("знаков после запятой"));
+}
+
+TEST_F(ScreenReader, HelpMenuIsNamedHelp)
+{
+    start();
+    QAccessibleInterface *bar = accessible(form->menuBar());
+    ASSERT_EQ(bar->childCount(), form->menuBar()->actions().size());
+    const int help = form->menuBar()->actions().indexOf(form->mnuHelp->menuAction());
+    QAccessibleInterface *entry = bar->child(help);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(QAccessible::Name), QStringLiteral("Справка"));
+    EXPECT_EQ(entry->role(), QAccessible::MenuItem);
+    ASSERT_EQ(entry->childCount(), 1);
+    EXPECT_EQ(entry->child(0)->text(QAccessible::Name), QStringLiteral("Справка"));
+    EXPECT_EQ(entry->child(0)->role(), QAccessible::PopupMenu);
+    // The same interface however it is reached, and the caption unchanged.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->mnuHelp->menuAction()), entry);
+    EXPECT_EQ(form->mnuHelp->title(), QStringLiteral("?"));
+    EXPECT_EQ(bar->child(0)->text(QAccessible::Name), QStringLiteral("Файл"));
+}
+
+TEST_F(ScreenReader, AboutWindowIsADialogWithANamedPicture)
+{
+    start();
+    form->mnuAbout->trigger();
+    Form2 *about = form->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    QAccessibleInterface *window = accessible(about);
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("О прграмме.."));
+    QAccessibleInterface *picture = accessible(about->Image1);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("Значок Tavrel"));
+    EXPECT_EQ(accessible(about->Command1)->text(QAccessible::Name), QStringLiteral("OK"));
+}

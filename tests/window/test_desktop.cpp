@@ -1,0 +1,210 @@
+// How the program fits the desktop: the style it takes, its icon, and the
+// result boxes whose text can be selected, copied and read whole.
+
+#include "support/formfixture.h"
+#include "window/desktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolTip>
+
+// --- The style ---------------------------------------------------------------
+
+struct StyleRequest {
+    const char *name;
+    QStringList arguments; // the command line, program name first
+    QByteArray styleOverride;
+    bool asked;
+};
+
+void PrintTo(const StyleRequest &r, std::ostream *os) { *os << r.name; }
+
+class StyleRequests : public ::testing::TestWithParam<StyleRequest> {};
+
+TEST_P(StyleRequests, AreToldFromOtherOptions)
+{
+    const StyleRequest &r = GetParam();
+    EXPECT_EQ(ui::styleAskedFor(r.arguments, r.styleOverride), r.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, StyleRequests,
+    ::testing::Values(
+        StyleRequest{"Nothing", {"tavrel"}, {}, false},
+        StyleRequest{"StyleAndName", {"tavrel", "-style", "breeze"}, {}, true},
+        StyleRequest{"StyleEqualsName", {"tavrel", "-style=kvantum"}, {}, true},
+        StyleRequest{"TwoDashes", {"tavrel", "--style", "breeze"}, {}, true},
+        StyleRequest{"TwoDashesEquals", {"tavrel", "--style=Windows"}, {}, true},
+        StyleRequest{"StyleWithoutName", {"tavrel", "-style"}, {}, false},
+        StyleRequest{"StyleEqualsNothing", {"tavrel", "-style="}, {}, false},
+        StyleRequest{"StyleSheetIsNoStyle", {"tavrel", "-stylesheet", "my.qss"}, {}, false},
+        StyleRequest{"ProgramNamedStyle", {"-style"}, {}, false},
+        StyleRequest{"NameBehindAnotherOption", {"tavrel", "-reverse", "-style", "fusion"}, {}, true},
+        StyleRequest{"Environment", {"tavrel"}, "breeze", true},
+        StyleRequest{"EnvironmentAndLine", {"tavrel", "-style", "windows"}, "breeze", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Puts the test program's own style back after each case.
+class Style : public ::testing::Test {
+protected:
+    void TearDown() override { QApplication::setStyle(QStyleFactory::create("Fusion")); }
+    static QString current() { return QApplication::style()->name().toLower(); }
+};
+
+// Qt falls back to its plain Windows style when neither the user nor the
+// desktop names one: Fusion instead.
+TEST_F(Style, FusionWhenNobodyNamedAStyle)
+{
+    QApplication::setStyle(QStyleFactory::create("Windows"));
+    ui::settleStyle(false);
+    EXPECT_EQ(current(), QStringLiteral("fusion"));
+}
+
+// The style the user named stays, even Qt's plain one.
+TEST_F(Style, TheUsersStyleStays)
+{
+    QApplication::setStyle(QStyleFactory::create("Windows"));
+    ui::settleStyle(true);
+    EXPECT_EQ(current(), QStringLiteral("windows"));
+}
+
+// --- The icon ---------------------------------------------------------------
+
+TEST(ProgramIcon, DrawnSharpAtEveryScale)
+{
+    const QIcon icon = ui::programIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+    for (const qreal scale : {1.0, 1.5, 2.0, 3.0}) {
+        const QPixmap picture = ui::programPicture(scale);
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(32, 32)) << scale;
+        EXPECT_EQ(picture.size(), QSize(qRound(32 * scale), qRound(32 * scale))) << scale;
+    }
+    // Drawn, not stretched: the red parabola's stroke keeps its width in
+    // device pixels as the picture grows, so a doubled picture has about
+    // four times as many red pixels, not blurred halves of them.
+    auto reddish = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 150 && c.green() < 90 && c.blue() < 90 && c.alpha() > 200;
+            }
+        return n;
+    };
+    const int once = reddish(ui::programPicture(1).toImage());
+    const int twice = reddish(ui::programPicture(2).toImage());
+    EXPECT_GT(once, 20);
+    EXPECT_GT(twice, once * 3);
+}
+
+// --- The result boxes -------------------------------------------------------
+
+class ResultBoxes : public FormTest {
+protected:
+    // A root with a dozen digits behind the comma and a long negative one.
+    void solveLong()
+    {
+        choose(10);
+        solve(QStringLiteral("0,0001"), QStringLiteral("0,4115"), QStringLiteral("-0,0000001"));
+        ASSERT_FALSE(form->Label7->text().isEmpty());
+    }
+    // What a tooltip shows over the box, or nothing.
+    QString tooltipOver(QLabel *box)
+    {
+        QToolTip::hideText(); // it fades out
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint inside = box->rect().center();
+        QHelpEvent help(QEvent::ToolTip, inside, box->mapToGlobal(inside));
+        QApplication::sendEvent(box, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+};
+
+TEST_F(ResultBoxes, LongTextShowsWholeInTheTooltip)
+{
+    start();
+    solveLong();
+    const QString result = form->Label7->text();
+    const QFontMetrics m(form->Label7->font());
+    ASSERT_GT(m.horizontalAdvance(result), form->Label7->contentsRect().width())
+        << result.toStdString() << " fits: pick a longer one";
+    EXPECT_EQ(tooltipOver(form->Label7), result);
+    // The discriminant fits: no tooltip.
+    EXPECT_EQ(tooltipOver(form->Label11), QString());
+    // A short result afterwards: none either.
+    solveAgain(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(tooltipOver(form->Label7), QString());
+    QToolTip::hideText();
+}
+
+TEST_F(ResultBoxes, SelectedByMouseAndCopied)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    QLabel *box = form->Label7;
+    const int y = box->height() / 2;
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(2, y));
+    QTest::mouseMove(box, QPoint(box->width() - 2, y));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(box->width() - 2, y));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(focused(), box); // a click gives it the focus
+    QApplication::clipboard()->clear();
+    press(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(box->text(), QStringLiteral("x1=2; x2=1")); // nothing else changes
+}
+
+TEST_F(ResultBoxes, SelectedByKeyboardOnceClicked)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("-3"));
+    QLabel *box = form->Label11;
+    click(box);
+    ASSERT_EQ(focused(), box);
+    press(box, Qt::Key_Home);
+    press(box, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("1"));
+    QApplication::clipboard()->clear();
+    press(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1"));
+    press(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("16"));
+}
+
+// Ctrl+C with nothing selected copies the whole result; an empty box leaves
+// the clipboard alone.
+TEST_F(ResultBoxes, CtrlCCopiesTheWholeTextWhenNothingIsSelected)
+{
+    start();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    click(form->Label7);
+    press(form->Label7, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    solve(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"));
+    click(form->Label7);
+    ASSERT_FALSE(form->Label7->hasSelectedText());
+    press(form->Label7, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Нет решений"));
+}
+
+// Tab never stops at a result box, and leaves one that a click focused for
+// the controls of the window.
+TEST_F(ResultBoxes, TabPassesThemBy)
+{
+    start();
+    for (QLabel *box : {form->Label7, form->Label11}) {
+        EXPECT_FALSE(box->focusPolicy() & Qt::TabFocus) << box->objectName().toStdString();
+        click(box);
+        ASSERT_EQ(focused(), box);
+        press(box, Qt::Key_Tab);
+        ASSERT_NE(focused(), nullptr);
+        EXPECT_EQ(qobject_cast<QLabel *>(focused()), nullptr)
+            << focused()->objectName().toStdString();
+    }
+}
