@@ -10,6 +10,7 @@
 #include "about/form2.h"
 #include "window/form1.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGroupBox>
@@ -18,6 +19,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
+
 namespace ui {
 
 namespace {
@@ -25,11 +28,14 @@ namespace {
 const char *const byBuddiesMark = "tavrel.accessibleByBuddies";
 const char *const nameMark = "tavrel.accessibleName";
 const char *const roleMark = "tavrel.accessibleRole";
+const char *const textNameMark = "tavrel.accessibleNameIsText";
 
 bool isMarked(const QObject *object)
 {
-    return object->property(byBuddiesMark).isValid() || object->property(nameMark).isValid()
-        || object->property(roleMark).isValid();
+    for (const char *what : {byBuddiesMark, nameMark, roleMark, textNameMark})
+        if (object->property(what).isValid())
+            return true;
+    return false;
 }
 
 // The labels in the control's window whose buddy is the control.
@@ -92,6 +98,9 @@ public:
             const QVariant name = object_->property(nameMark);
             if (name.isValid())
                 return name.toString();
+            if (object_->property(textNameMark).isValid())
+                if (auto *label = qobject_cast<QLabel *>(object_))
+                    return label->text();
         }
         return qts_->text(t);
     }
@@ -172,14 +181,71 @@ void mark(QObject *object, const char *what, const QVariant &value)
 
 } // namespace
 
+Announcer::Announcer(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("announcer"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+    mark(this, roleMark, static_cast<int>(QAccessible::Notification));
+    hide();
+}
+
+void Announcer::announce(const QString &message)
+{
+    hide();
+    setProperty(nameMark, message);
+    show();
+    emit announced(message);
+}
+
 void presentByBuddies(QObject *object) { mark(object, byBuddiesMark, true); }
 
 void presentWithName(QObject *object, const QString &name) { mark(object, nameMark, name); }
 
-void presentAsDialog(QObject *object)
+void presentByText(QLabel *label) { mark(label, textNameMark, true); }
+
+void presentWithRole(QObject *object, QAccessible::Role role)
 {
-    mark(object, roleMark, static_cast<int>(QAccessible::Dialog));
+    mark(object, roleMark, static_cast<int>(role));
 }
+
+namespace {
+
+// What the screen shows after a click of a solving button, when the click
+// changed it or recorded it in the journal.
+class Telling : public QObject {
+public:
+    Telling(Form1 &form, QAbstractButton *button, std::function<QString()> shown)
+        : QObject(button), form_(form), shown_(std::move(shown))
+    {
+        // Pressed comes before the click's handler, clicked after it.
+        connect(button, &QAbstractButton::pressed, this, [this] {
+            before_ = shown_();
+            entries_ = form_.List1->entryCount();
+        });
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            const QString now = shown_();
+            if (now != before_ || form_.List1->entryCount() != entries_)
+                announcer(form_)->announce(now);
+            before_ = now;
+            entries_ = form_.List1->entryCount();
+        });
+    }
+    static Announcer *announcer(Form1 &form)
+    {
+        return form.centralWidget()->findChild<Announcer *>(QString(),
+                                                            Qt::FindDirectChildrenOnly);
+    }
+
+private:
+    Form1 &form_;
+    std::function<QString()> shown_;
+    QString before_;
+    int entries_ = 0;
+};
+
+} // namespace
 
 void describeForScreenReaders(Form1 &form)
 {
@@ -199,17 +265,34 @@ void describeForScreenReaders(Form1 &form)
     form.Command1->setAccessibleDescription(QStringLiteral("решить уравнение"));
     form.Command5->setAccessibleDescription(QStringLiteral("уравнение по корням"));
 
-    // Nothing is ever written into Label8.
-    presentWithName(form.Label8, QString());
+    // Labels are named by their text, also while it is empty: Qt would name
+    // an empty one after its frame. Nothing is ever written into Label8.
+    // The discriminant's box is labelled by its caption, the result's by its
+    // frame.
+    form.Label12->setBuddy(form.Label11);
+    for (QLabel *label : {form.Label7, form.Label11, form.Label8})
+        presentByText(label);
+    presentByBuddies(form.Label11);
     presentByBuddies(form.Label8);
 
     presentWithName(form.mnuHelp->menuAction(), QStringLiteral("Справка"));
     form.mnuHelp->setAccessibleName(QStringLiteral("Справка"));
+
+    // The results, told when they come.
+    new Announcer(form.centralWidget());
+    new Telling(form, form.Command1, [&form] {
+        return form.Label7->text() + QStringLiteral("; дискриминант ") + form.Label11->text();
+    });
+    new Telling(form, form.Command5, [&form] {
+        return QStringLiteral("a=") + form.Text1->text() + QStringLiteral("; b=")
+            + form.Text2->text() + QStringLiteral("; c=") + form.Text3->text();
+    });
 }
 
 void describeForScreenReaders(Form2 &about)
 {
-    presentAsDialog(&about);
+    presentWithRole(&about, QAccessible::Dialog);
+    presentWithRole(about.Line1, QAccessible::Separator);
     about.Image1->setAccessibleName(QStringLiteral("Значок Tavrel"));
 }
 

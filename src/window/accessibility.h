@@ -1,6 +1,10 @@
 #pragma once
 // What screen readers are told of the windows beyond what Qt tells them.
 
+#include <QAccessible>
+#include <QWidget>
+
+class QLabel;
 class QObject;
 class QString;
 class Form1;
@@ -15,8 +19,25 @@ void presentByBuddies(QObject *object);
 // the object gets the name `name` in place of the one Qt makes up (an empty
 // label would be named after its frame, a menu after its caption);
 void presentWithName(QObject *object, const QString &name);
-// the window is a dialog.
-void presentAsDialog(QObject *object);
+// the label is named by its text, also when that is empty (Qt would name it
+// after its frame then);
+void presentByText(QLabel *label);
+// the object has the role `role` (the About window is a dialog, Qt would
+// call it a client area).
+void presentWithRole(QObject *object, QAccessible::Role role);
+
+// Qt 6.4 has no way to make a screen reader speak a text, but a
+// notification that comes into view is spoken wherever the focus is: this one
+// comes into view anew with each message, as the only thing in it. It takes
+// no room and no focus.
+class Announcer : public QWidget {
+    Q_OBJECT
+public:
+    explicit Announcer(QWidget *parent);
+    void announce(const QString &message);
+signals:
+    void announced(const QString &message);
+};
 
 // The labels, names and descriptions of the main window's controls, and the
 // result of a solve told to the screen reader when it comes.

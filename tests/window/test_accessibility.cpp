@@ -3,6 +3,7 @@
 
 #include "about/form2.h"
 #include "support/formfixture.h"
+#include "window/accessibility.h"
 
 #include <QAccessible>
 #include <QMenuBar>
@@ -145,4 +146,93 @@ TEST_F(ScreenReader, AboutWindowIsADialogWithANamedPicture)
     EXPECT_EQ(picture->role(), QAccessible::Graphic);
     EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("Значок Tavrel"));
     EXPECT_EQ(accessible(about->Command1)->text(QAccessible::Name), QStringLiteral("OK"));
+}
+
+TEST_F(ScreenReader, ResultBoxesAreNamedByTheirText)
+{
+    start();
+    EXPECT_EQ(accessible(form->Label7)->text(QAccessible::Name), QString());
+    EXPECT_EQ(accessible(form->Label11)->text(QAccessible::Name), QString());
+    EXPECT_EQ(labelsOf(form->Label7), QStringList{QStringLiteral("Результат")});
+    EXPECT_EQ(labelsOf(form->Label11), QStringList{QStringLiteral("Дискриминант")});
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    EXPECT_EQ(accessible(form->Label7)->text(QAccessible::Name), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(accessible(form->Label11)->text(QAccessible::Name), QStringLiteral("1"));
+    EXPECT_EQ(accessible(form->Label11)->text(QAccessible::Description),
+              QStringLiteral("Дискриминант"));
+}
+
+// What a screen reader is sent when a result comes: a notification that
+// comes into view with the result as its name.
+class Announcements : public FormTest {
+protected:
+    void start()
+    {
+        FormTest::start();
+        announcer = form->centralWidget()->findChild<ui::Announcer *>();
+        ASSERT_NE(announcer, nullptr);
+        QObject::connect(announcer, &ui::Announcer::announced,
+                         [this](const QString &message) { messages << message; });
+    }
+    QStringList told() const { return messages; }
+    ui::Announcer *announcer = nullptr;
+    QStringList messages;
+};
+
+TEST_F(Announcements, EachResultIsToldOnceWhenItComes)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    EXPECT_EQ(told(), QStringList{QStringLiteral("x1=2; x2=1; дискриминант 1")});
+    // The same equation again: recorded again, so told again.
+    click(form->Command1);
+    EXPECT_EQ(told().size(), 2);
+    // By the access key, without roots.
+    form->Text3->setText(QStringLiteral("5"));
+    QTest::sendKeyEvent(QTest::Press, form->Text1, static_cast<Qt::Key>(0x0420),
+                        QStringLiteral("р"), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, form->Text1, static_cast<Qt::Key>(0x0420),
+                        QStringLiteral("р"), Qt::AltModifier);
+    ASSERT_EQ(told().size(), 3);
+    EXPECT_EQ(told().back(), QStringLiteral("Нет решений; дискриминант -11"));
+    // The coefficients from roots.
+    form->Text4->setText(QStringLiteral("2"));
+    form->Text5->setText(QStringLiteral("3"));
+    click(form->Command5);
+    ASSERT_EQ(told().size(), 4);
+    EXPECT_EQ(told().back(), QStringLiteral("a=1; b=-5; c=6"));
+    // The notification, in view, with the last message; it takes no room
+    // and no focus.
+    QAccessibleInterface *notification = accessible(announcer);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_EQ(notification->text(QAccessible::Name), QStringLiteral("a=1; b=-5; c=6"));
+    EXPECT_TRUE(announcer->isVisible());
+    EXPECT_TRUE(announcer->size().isEmpty());
+    EXPECT_EQ(announcer->focusPolicy(), Qt::NoFocus);
+}
+
+// A solve that fails leaves the boxes and the journal as they were, and
+// tells nothing: the old result is no answer to the new question.
+TEST_F(Announcements, AFailedSolveTellsNothing)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    ASSERT_EQ(told().size(), 1);
+    form->Text1->setText(QStringLiteral("0"));
+    click(form->Command1); // a = 0 is no quadratic equation
+    form->Text1->clear();
+    click(form->Command1);
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
+    EXPECT_EQ(told().size(), 1);
+}
+
+// With "Не записывать в журнал" ticked a new result is told, the same one
+// again is not (nothing changed, nothing was recorded).
+TEST_F(Announcements, UnrecordedRepeatsAreNotToldAgain)
+{
+    start();
+    click(form->Check3);
+    solve(QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("1"));
+    click(form->Command1);
+    EXPECT_EQ(told(), QStringList{QStringLiteral("x=1; дискриминант 0")});
 }
