@@ -11,11 +11,13 @@
 #include <QStyleFactory>
 #include <QToolTip>
 
+#include <vector>
+
 // --- The style ---------------------------------------------------------------
 
 struct StyleRequest {
     const char *name;
-    QStringList arguments; // the command line, program name first
+    std::vector<const char *> arguments; // the command line, program name first
     QByteArray styleOverride;
     bool asked;
 };
@@ -27,7 +29,18 @@ class StyleRequests : public ::testing::TestWithParam<StyleRequest> {};
 TEST_P(StyleRequests, AreToldFromOtherOptions)
 {
     const StyleRequest &r = GetParam();
-    EXPECT_EQ(ui::styleAskedFor(r.arguments, r.styleOverride), r.asked);
+    QStringList arguments;
+    for (const char *arg : r.arguments)
+        arguments << QString::fromLatin1(arg);
+    EXPECT_EQ(ui::styleAskedFor(arguments, r.styleOverride), r.asked);
+    // The same from main()'s own arguments, with the variable unset.
+    if (r.styleOverride.isEmpty()) {
+        const QByteArray saved = qgetenv("QT_STYLE_OVERRIDE");
+        qunsetenv("QT_STYLE_OVERRIDE");
+        EXPECT_EQ(ui::styleAskedFor(int(r.arguments.size()), r.arguments.data()), r.asked);
+        if (!saved.isNull())
+            qputenv("QT_STYLE_OVERRIDE", saved);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Puts the test program's own style back after each case.
 class Style : public ::testing::Test {
 protected:
-    void TearDown() override { QApplication::setStyle(QStyleFactory::create("Fusion")); }
+    void TearDown() override { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
     static QString current() { return QApplication::style()->name().toLower(); }
 };
 
@@ -58,7 +71,7 @@ protected:
 // desktop names one: Fusion instead.
 TEST_F(Style, FusionWhenNobodyNamedAStyle)
 {
-    QApplication::setStyle(QStyleFactory::create("Windows"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     ui::settleStyle(false);
     EXPECT_EQ(current(), QStringLiteral("fusion"));
 }
@@ -66,7 +79,7 @@ TEST_F(Style, FusionWhenNobodyNamedAStyle)
 // The style the user named stays, even Qt's plain one.
 TEST_F(Style, TheUsersStyleStays)
 {
-    QApplication::setStyle(QStyleFactory::create("Windows"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     ui::settleStyle(true);
     EXPECT_EQ(current(), QStringLiteral("windows"));
 }
