@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# What a screen reader gets from the program over AT-SPI, in Xvfb with a
+# private session bus and accessibility bus:
+#   screen_reader.sh path/to/tavrel
+# the labels of the fields and of the rounding selector, the buttons' names
+# and descriptions, the help menu's name, the About window as a dialog, and
+# the result of a solve told by a notification coming into view.
+set -euo pipefail
+
+bin=$(realpath "${1:?usage: screen_reader.sh path/to/tavrel}")
+here=$(dirname "$(realpath "$0")")
+scripts=$(realpath "$here/../../scripts")
+
+# A session bus of our own, so that nothing of the caller's desktop listens.
+if [[ -z ${TAVREL_PRIVATE_BUS:-} ]]; then
+  TAVREL_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@" 2>&1 |
+    grep -v 'Failed to set fd limit' || true
+  exit "${PIPESTATUS[0]}"
+fi
+
+# shellcheck source=../../scripts/e2e-lib.sh
+source "$scripts/e2e-lib.sh"
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-a11y.XXXXXX")
+app_pid="" bus_pid="" listener_pid=""
+cleanup() {
+  [[ -n $listener_pid ]] && kill "$listener_pid" 2>/dev/null
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
+  stop_x
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+private_env "$work"
+start_free_x
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+bus_pid=$!
+
+mkdir -p "$work/run"
+(cd "$work/run" && exec "$bin") >"$work/app.log" 2>&1 &
+app_pid=$!
+win=$(wait_window "Tavrel 1.02") || { echo "the main window did not appear" >&2; exit 1; }
+xdotool windowfocus --sync "$win"
+
+failures=0
+# expect FILE LINE... — each line must stand in the file, whole.
+expect() {
+  local file=$1 line; shift
+  for line in "$@"; do
+    if ! grep -qxF -- "$line" <(sed 's/^ *//' "$file"); then
+      echo "missing: $line" >&2
+      failures=$((failures + 1))
+    fi
+  done
+}
+refuse() {
+  local file=$1 line; shift
+  for line in "$@"; do
+    if grep -qxF -- "$line" <(sed 's/^ *//' "$file"); then
+      echo "unexpected: $line" >&2
+      failures=$((failures + 1))
+    fi
+  done
+}
+
+/usr/bin/python3 "$scripts/a11y-tree.py" --wait 20 >"$work/tree.txt"
+expect "$work/tree.txt" \
+  'text «a =» labelled-by «a =»' 'text «b =» labelled-by «b =»' 'text «c =» labelled-by «c =»' \
+  'text «x1 =» labelled-by «x1 =»' 'text «x2 =» labelled-by «x2 =»' \
+  'combo box «0» labelled-by «Округлять до:»' \
+  'push button «Решить» [решить уравнение] labelled-by «Коэффициенты»' \
+  'push button «Решить» [уравнение по корням]' \
+  'label «» [Результат] labelled-by «Результат»' \
+  'label «» [Дискриминант] labelled-by «Дискриминант»' \
+  'label «»' \
+  'menu item «Справка»' 'menu item «Файл»'
+refuse "$work/tree.txt" 'label «Журнал»' 'label «Журнал» labelled-by «Журнал»' \
+  'combo box «0» labelled-by «Округлять до:», «Журнал»' 'menu item «?»'
+
+# A solve, by the keys a user presses, with an ear on what is sent.
+/usr/bin/python3 "$scripts/a11y-events.py" 15 object:state-changed:showing >"$work/events.txt" &
+listener_pid=$!
+wait_for grep -q '^listening' "$work/events.txt"
+typed 1; keys Tab; typed -3; keys Tab; typed 2
+keys alt+Cyrillic_er
+told='object:state-changed:showing on notification «x1=2; x2=1; дискриминант 1» detail=(1,0)'
+if ! wait_for grep -qF -- "$told" "$work/events.txt"; then
+  echo "the result was not told: no notification came into view" >&2
+  failures=$((failures + 1))
+fi
+kill "$listener_pid" 2>/dev/null; listener_pid=""
+
+# The About window, opened with the mouse from the menu bar.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove --window "$win" 55 $(( (HEIGHT - 350) / 2 )) click 1
+sleep 0.4
+keys Down Return
+wait_window "О прграмме.." >/dev/null || { echo "the About window did not appear" >&2; exit 1; }
+sleep 0.5
+/usr/bin/python3 "$scripts/a11y-tree.py" >"$work/tree-about.txt"
+expect "$work/tree-about.txt" 'dialog «О прграмме..»' 'image «Значок Tavrel»' 'push button «OK»' \
+  'label «x1=2; x2=1» [Результат] labelled-by «Результат»'
+
+if ((failures)); then
+  echo "--- the tree as read:" >&2
+  cat "$work/tree-about.txt" >&2
+  exit 1
+fi
+echo "the screen reader's view is as expected"
