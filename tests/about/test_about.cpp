@@ -4,6 +4,7 @@
 #include "support/formfixture.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTimer>
 
 #include <functional>
@@ -77,9 +78,48 @@ TEST_F(About, ShowsTheProgramAndItsPurpose)
     EXPECT_EQ(about->Command1->text(), QStringLiteral("OK"));
     for (ui::Label *l : {about->Label3, about->Label4, about->Label5, about->Label6})
         EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
-    EXPECT_EQ(about->Image1->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(about->Image1->pixmap().deviceIndependentSize(), QSizeF(32, 32));
     EXPECT_EQ(about->Line1->frameShape(), QFrame::HLine);
     EXPECT_GT(about->Line1->width(), about->width() * 9 / 10);
+}
+
+// The picture keeps its 32 × 32 pixels of the layout and is drawn at the
+// screen's own scale; TAVREL_EXPECTED_SCALE names the scale the run must have.
+TEST_F(About, PictureIsDrawnAtTheScreensScale)
+{
+    start();
+    Form2 *about = open();
+    ASSERT_NE(about, nullptr);
+    const qreal scale = about->devicePixelRatioF();
+    if (qEnvironmentVariableIsSet("TAVREL_EXPECTED_SCALE")) {
+        ASSERT_EQ(scale, qEnvironmentVariable("TAVREL_EXPECTED_SCALE").toDouble());
+    }
+    const QPixmap picture = about->Image1->pixmap();
+    EXPECT_EQ(about->Image1->size(), QSize(32, 32));
+    EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(32, 32));
+    EXPECT_EQ(picture.devicePixelRatio(), scale);
+    EXPECT_EQ(picture.size(), QSize(qRound(32 * scale), qRound(32 * scale)));
+}
+
+// The same at twice the scale, in a program of its own: Qt takes the scale
+// once, at its start.
+TEST(AboutPicture, SharpAtScaleTwo)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("TAVREL_EXPECTED_SCALE"), QStringLiteral("2"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString test = QStringLiteral("About.PictureIsDrawnAtTheScreensScale");
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + test});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("[ RUN      ] ") + test)) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 TEST_F(About, HasAFixedSizeAndOnlyACloseBox)
