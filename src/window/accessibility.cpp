@@ -249,8 +249,8 @@ private:
 
 void describeForScreenReaders(Form1 &form)
 {
-    // Each field is labelled by the label before it; a screen reader reads
-    // the label as the field's name.
+    // Each field is labelled by the label before it, which a screen reader
+    // reads in front of the field's short name.
     const std::pair<QLabel *, QWidget *> labelled[] = {
         {form.Label2, form.Text1}, {form.Label3, form.Text2}, {form.Label4, form.Text3},
         {form.Label9, form.Text4}, {form.Label10, form.Text5}, {form.Label5, form.Combo1}};
@@ -258,8 +258,6 @@ void describeForScreenReaders(Form1 &form)
         label->setBuddy(control);
         presentByBuddies(control);
     }
-    for (ui::TextBox *field : {form.Text1, form.Text2, form.Text3, form.Text4, form.Text5})
-        field->setAccessibleName(buddiesOf(field).value(0)->text());
 
     // The two buttons "Решить" sound alike.
     form.Command1->setAccessibleDescription(QStringLiteral("решить уравнение"));

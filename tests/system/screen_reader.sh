@@ -66,8 +66,8 @@ refuse() {
 
 /usr/bin/python3 "$scripts/a11y-tree.py" --wait 20 >"$work/tree.txt"
 expect "$work/tree.txt" \
-  'text «a =» labelled-by «a =»' 'text «b =» labelled-by «b =»' 'text «c =» labelled-by «c =»' \
-  'text «x1 =» labelled-by «x1 =»' 'text «x2 =» labelled-by «x2 =»' \
+  'text «a» labelled-by «a =»' 'text «b» labelled-by «b =»' 'text «c» labelled-by «c =»' \
+  'text «x1» labelled-by «x1 =»' 'text «x2» labelled-by «x2 =»' \
   'combo box «0» labelled-by «Округлять до:»' \
   'push button «Решить» [решить уравнение] labelled-by «Коэффициенты»' \
   'push button «Решить» [уравнение по корням]' \

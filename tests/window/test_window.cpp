@@ -204,11 +204,11 @@ TEST_F(MainWindow, TabSkipsDisabledControls)
 TEST_F(MainWindow, EveryControlHasANameToSpeak)
 {
     create();
-    EXPECT_EQ(form->Text1->accessibleName(), QStringLiteral("a ="));
-    EXPECT_EQ(form->Text2->accessibleName(), QStringLiteral("b ="));
-    EXPECT_EQ(form->Text3->accessibleName(), QStringLiteral("c ="));
-    EXPECT_EQ(form->Text4->accessibleName(), QStringLiteral("x1 ="));
-    EXPECT_EQ(form->Text5->accessibleName(), QStringLiteral("x2 ="));
+    EXPECT_EQ(form->Text1->accessibleName(), QStringLiteral("a"));
+    EXPECT_EQ(form->Text2->accessibleName(), QStringLiteral("b"));
+    EXPECT_EQ(form->Text3->accessibleName(), QStringLiteral("c"));
+    EXPECT_EQ(form->Text4->accessibleName(), QStringLiteral("x1"));
+    EXPECT_EQ(form->Text5->accessibleName(), QStringLiteral("x2"));
     EXPECT_EQ(form->Combo1->accessibleName(), QStringLiteral("Округлять до"));
     EXPECT_EQ(form->Command1->accessibleName(), QStringLiteral("Решить"));
     EXPECT_EQ(form->Check3->accessibleName(), QStringLiteral("Не записывать в журнал"));
