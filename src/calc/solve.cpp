@@ -27,23 +27,46 @@ double powerOfTwo(int k) // for k from -1022 to 1023
     return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
+constexpr std::uint64_t mantissaBits = (std::uint64_t{1} << 52) - 1;
+
+int exponentField(double x)
+{
+    return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff);
+}
+
+// The exponent of a subnormal x: that of its highest bit.
+int subnormalExponent(double x)
+{
+    const std::uint64_t m = std::bit_cast<std::uint64_t>(x) & mantissaBits;
+    return 63 - std::countl_zero(m) - 1074;
+}
+
 // The exponent of a finite, non-zero x, as std::ilogb gives it.
 int exponentOf(double x)
 {
-    const auto field = [](double v) {
-        return static_cast<int>((std::bit_cast<std::uint64_t>(v) >> 52) & 0x7ff);
-    };
-    if (const int f = field(x))
-        return f - 1023;
-    return field(x * 0x1p64) - 1023 - 64; // a subnormal, scaled up exactly
+    const int field = exponentField(x);
+    return field != 0 ? field - 1023 : subnormalExponent(x);
 }
 
 // x·2^k, rounded once like std::ldexp, by multiplications with powers of two
 // that are normal doubles, which is much quicker than the library call. Two
 // steps are exact up to the last: upwards nothing rounds before an overflow,
-// and downwards the first step stays above the result, which is normal.
+// and downwards the first step stays above the result, which is normal. A
+// subnormal x that becomes normal is put together from its bits, which spares
+// the processor's slow path for subnormal operands.
 double scale(double x, int k)
 {
+    if (exponentField(x) == 0 && x != 0) {
+        const int e = subnormalExponent(x);
+        if (e + k >= DBL_MIN_EXP - 1 && e + k <= DBL_MAX_EXP - 1) {
+            // The highest bit of the mantissa, at e + 1074 (below 52), moves
+            // to the implicit place 52.
+            const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+            const std::uint64_t fraction = ((bits & mantissaBits) << (52 - (e + 1074))) & mantissaBits;
+            return std::bit_cast<double>((bits & ~(~std::uint64_t{0} >> 1))
+                                         | (static_cast<std::uint64_t>(e + k + 1023) << 52) | fraction);
+        }
+    }
     if (k >= DBL_MIN_EXP - 1 && k <= DBL_MAX_EXP - 1)
         return x * powerOfTwo(k);
     if (x == 0 || !finite(x))
@@ -107,9 +130,13 @@ double moderateDiscriminant(double a, double b, double c)
 // normal range the value is rounded once, to the spacing of the subnormals.
 double scaledBack(Wide v, int k)
 {
-    const double r = scale(v.hi, k);
-    if (!finite(r) || std::fabs(r) >= DBL_MIN)
-        return r;
+    if (v.hi == 0)
+        return v.hi;
+    const int exponent = exponentOf(v.hi) + k;
+    if (exponent >= DBL_MIN_EXP - 1)
+        return scale(v.hi, k); // normal, or beyond the range
+    if (exponent < -1075)
+        return std::copysign(0.0, v.hi); // below half the smallest subnormal
     // In units of the smallest subnormal: below 2^52, so hi·2^(k+1074) and
     // its distance from the nearest whole number are exact.
     const double units = scale(v.hi, k + 1074);
