@@ -6,18 +6,22 @@
 // Where each handler lives (all are Form1 methods, declared below):
 //   window/form1.cpp      the controls, the event table (bindEvents), the tab
 //                         order, start (showAtStart), tell, setapprox,
-//                         cutnumber, the File menu items, mnuAbout_Click
+//                         cutnumber, the File menu items, mnuAbout_Click,
+//                         closeEvent (the close box)
 //   window/solving.cpp    Command1_Click (solve), Command5_Click
 //                         (coefficients from roots), Check1_Click (one root)
 //   window/clearing.cpp   Text1_Change … Text5_Change, Command2_Click
 //   window/keyfilter.cpp  Text1_KeyPress … Text5_KeyPress, validnumber
 //   journal/journal_handlers.cpp  addtojournal, List1_Click, Command4_Click,
 //                         Command6_Click
-//   journal/logfile_handlers.cpp  Command7_Click (Save), Command8_Click (Load)
+//   journal/logfile_handlers.cpp  Command7_Click (Save), Command8_Click (Load),
+//                         journalMayBeLeft (the question about an unsaved
+//                         journal before Exit, the close box, Load, Clear)
 //   settings/settings_handlers.cpp  Form_Load, Command3_Click (Exit)
 //   about/form2.*         the About window Form2 itself
 // The numeric core (calc/) and the file formats (journal/logfile.*,
-// settings/settingsfile.*) are pure functions that know no window.
+// settings/settingsfile.*) are pure functions that know no window; both
+// files reach the disk through files/diskfile.h.
 //
 // How a click flows: Qt's signal of the control (QPushButton::clicked,
 // ui::CheckBox::valueChanged, ui::ListBox::entrySelected,
