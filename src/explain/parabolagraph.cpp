@@ -445,7 +445,13 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
             const bool below = p.y() < plot.bottom() - 3 * h;
             const double slope = a_ == 0 ? b_ : 2 * a_ * m.x + b_; // of y = f(x)
             const bool curveBelowOnTheRight = slope < 0;
-            const bool right = below != curveBelowOnTheRight;
+            bool right = below != curveBelowOnTheRight;
+            // Where that side has no room, the other one, rather than
+            // pushing the label back over the curve.
+            if (right && p.x() + 7 + w > plot.right())
+                right = false;
+            else if (!right && p.x() - 7 - w < plot.left())
+                right = true;
             QRectF r(right ? p.x() + 7 : p.x() - 7 - w, below ? p.y() + 5 : p.y() - 5 - h, w, h);
             placeLabel(label, r, below ? h : -h);
         } else {

@@ -19,6 +19,7 @@
 //                         journal before Exit, the close box, Load, Clear)
 //   settings/settings_handlers.cpp  Form_Load, Command3_Click (Exit)
 //   about/form2.*         the About window Form2 itself
+//   explain/solutionwindow.cpp  mnuExplain_Click and the solution window
 // The numeric core (calc/) and the file formats (journal/logfile.*,
 // settings/settingsfile.*) are pure functions that know no window; both
 // files reach the disk through files/diskfile.h.

@@ -324,3 +324,49 @@ TEST(ExactRoots, AgreeWithTheShownDoubleRootsOverTheWholeRange)
 {
     EXPECT_GT(compareRoots(300, -1074, 970, 14), 20);
 }
+
+// The exact reading follows the program's number reading on every text: the
+// same texts are numbers, and each reads as the double nearest to its exact
+// value.
+TEST(ReadExact, AgreesWithTheNumberReadingOfTheMainWindow)
+{
+    std::mt19937 random(1302);
+    const std::string alphabet = "0123456789,,+-Ee";
+    std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(0, 14);
+    int numbers = 0;
+    for (int n = 0; n < 200000; ++n) {
+        std::string text;
+        for (int k = length(random); k > 0; --k)
+            text.push_back(alphabet[letter(random)]);
+        // Half of them shaped like numbers, so that both sides get tried.
+        if (n % 2 == 0 && !text.empty())
+            text = std::to_string(random() % 100000) + "," + std::to_string(random() % 1000) + "E"
+                   + std::to_string(static_cast<int>(random() % 700) - 350);
+        const auto reading = calc::readNumber(text);
+        const NumberShape shape = calc::readExact(text);
+        if (!reading) {
+            if (shape.kind == NumberShape::Kind::Number) {
+                ASSERT_TRUE(!shape.value || abs(*shape.value) > mpq_class(std::numeric_limits<double>::max()))
+                    << text;
+            }
+            continue;
+        }
+        ++numbers;
+        ASSERT_EQ(shape.kind, NumberShape::Kind::Number) << text;
+        if (!shape.value) { // an exponent far below the range: the main window reads 0
+            EXPECT_EQ(shape.hugeExponent, -1) << text;
+            EXPECT_EQ(*reading, 0) << text;
+            continue;
+        }
+        if (std::fabs(*reading) >= std::numeric_limits<double>::min() || *reading == 0) {
+            const double nearest = calc::nearestDouble(*shape.value);
+            if (*reading == 0) {
+                ASSERT_LT(std::fabs(nearest), std::numeric_limits<double>::min()) << text;
+            } else {
+                ASSERT_EQ(nearest, *reading) << text;
+            }
+        }
+    }
+    EXPECT_GT(numbers, 50000);
+}
