@@ -1,6 +1,7 @@
 #include "explain/solutionwindow.h"
 
 #include "explain/parabolagraph.h"
+#include "window/desktop.h"
 #include "window/form1.h"
 
 #include <QApplication>
