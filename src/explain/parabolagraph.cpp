@@ -5,7 +5,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -461,10 +461,10 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
         }
     }
 
-    // The curve: one point per half pixel, plus the roots and the vertex, so
-    // that the tip and the crossings are never cut; each point in double.
+    // The curve: one point per device pixel, plus the roots and the vertex,
+    // so that the tip and the crossings are never cut; each point in double.
     const double dpr = painter.device() ? std::max(1.0, painter.device()->devicePixelRatioF()) : 1.0;
-    const int samples = static_cast<int>(std::ceil(plot.width() * 2 * dpr));
+    const int samples = static_cast<int>(std::ceil(plot.width() * dpr));
     std::vector<double> xs;
     xs.reserve(static_cast<std::size_t>(samples) + 4);
     for (int i = 0; i <= samples; ++i)
@@ -482,16 +482,17 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
         return QPointF(plot.left() + (x - view_.xMin) * sx, finiteOrHuge(plot.top() + (view_.yMax - y) * sy));
     };
     const QRectF clip = plot.adjusted(-2, -2, 2, 2);
-    QPainterPath path;
+    // Runs of points inside the plot, each segment cut at its edge.
+    std::vector<QPolygonF> runs;
     bool open = false;
     QPointF previous = pixelOf(xs.front());
     for (std::size_t i = 1; i < xs.size(); ++i) {
         const QPointF next = pixelOf(xs[i]);
         QPointF p = previous, q = next;
         if (!std::isnan(p.y()) && !std::isnan(q.y()) && clipSegment(p, q, clip)) {
-            if (!open || path.currentPosition() != p)
-                path.moveTo(p);
-            path.lineTo(q);
+            if (!open || runs.back().back() != p)
+                runs.push_back(QPolygonF{p});
+            runs.back().append(q);
             open = q == next;
         } else {
             open = false;
@@ -500,7 +501,8 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
     }
     painter.setPen(QPen(curveColour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    for (const QPolygonF &run : runs)
+        painter.drawPolyline(run);
 
     for (const calc::GraphMark &m : marks_) {
         const QPointF p = toPixel(m.x, m.y, size);
