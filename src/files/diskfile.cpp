@@ -117,8 +117,10 @@ Status rewriteInPlace(const QByteArray &target, int fd, const struct stat &was, 
             oldKnown = readAll(reader.get(), old);
     }
     if (!bytes.isEmpty()) {
+        // A file system that cannot reserve room is written without; the
+        // old bytes are put back if the write fails.
         const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
-        if (error != 0)
+        if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
             return Status::failure(reasonFor(error), Earlier::kept);
     }
     auto writeFromStart = [fd](QByteArrayView content) -> int {
