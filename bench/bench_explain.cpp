@@ -39,6 +39,9 @@ const std::vector<calc::EquationTexts> equations = {
     {"1,23456789012345E+150", "-9,87654321098765E+152", "3,14159265358979E+154"},
     {"1,23456789012345E-150", "9,87654321098765E-148", "-3,14159265358979E-146"},
     {"-2,71828182845905E+300", "1,41421356237310E+154", "1,73205080756888E+8"},
+    // Integers of hundreds of digits under the root: D and a root beyond a double.
+    {"1,23456789012345E-300", "9,87654321098765E+300", "1,11111111111111E+300"},
+    {"4,94065645841247E-324", "1,23456789012345E-320", "-9,87654321098765E+300"},
 };
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }

@@ -207,6 +207,19 @@ const std::vector<unsigned long> &smallPrimes()
     return primes;
 }
 
+// The product of those primes: one gcd with it finds every one of them that
+// divides a number, however long the number is.
+const mpz_class &smallPrimesProduct()
+{
+    static const mpz_class product = [] {
+        mpz_class p = 1;
+        for (unsigned long prime : smallPrimes())
+            p *= prime;
+        return p;
+    }();
+    return product;
+}
+
 } // namespace
 
 SquareSplit splitSquares(const mpz_class &n)
@@ -217,11 +230,14 @@ SquareSplit splitSquares(const mpz_class &n)
         return out;
     }
     mpz_class rest = n;
+    mpz_class divisors; // the product of the small primes that divide n
+    mpz_gcd(divisors.get_mpz_t(), rest.get_mpz_t(), smallPrimesProduct().get_mpz_t());
     for (unsigned long prime : smallPrimes()) {
-        if (rest == 1)
+        if (divisors == 1)
             break;
-        if (mpz_cmp_ui(rest.get_mpz_t(), prime) < 0)
-            break;
+        if (!mpz_divisible_ui_p(divisors.get_mpz_t(), prime))
+            continue;
+        mpz_divexact_ui(divisors.get_mpz_t(), divisors.get_mpz_t(), prime);
         unsigned count = 0;
         while (mpz_divisible_ui_p(rest.get_mpz_t(), prime)) {
             mpz_divexact_ui(rest.get_mpz_t(), rest.get_mpz_t(), prime);
@@ -238,10 +254,13 @@ SquareSplit splitSquares(const mpz_class &n)
         } else {
             // What is left has no prime factor up to the bound. Below bound³
             // it has at most two, and they differ, as it is no square; a
-            // prime is square-free as well. Otherwise it may hold the square
-            // of a big prime, and stays under the root as it is.
+            // prime is square-free as well (tested only up to 300 bits, as
+            // the test grows with the cube of the length). Otherwise it may
+            // hold the square of a big prime, and stays under the root as it is.
             const mpz_class bound = squareFactorBound;
-            out.reduced = rest < bound * bound * bound || mpz_probab_prime_p(rest.get_mpz_t(), 30) > 0;
+            out.reduced = rest < bound * bound * bound
+                          || (mpz_sizeinbase(rest.get_mpz_t(), 2) <= 300
+                              && mpz_probab_prime_p(rest.get_mpz_t(), 25) > 0);
             out.r *= rest;
         }
     }

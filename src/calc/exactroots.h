@@ -41,8 +41,9 @@ DecimalText decimalText(const mpq_class &v);
 mpf_class surdValue(const mpz_class &p, int sign, const mpz_class &q, const mpz_class &r,
                     const mpz_class &s, unsigned bits = 320);
 
-// n = f²·r. Square factors are taken out by trial division by the primes up
-// to squareFactorBound and by testing what is left for a square; a factor
+// n = f²·r. Square factors are taken out by division by the primes up to
+// squareFactorBound (those that divide n come from one gcd with their
+// product) and by testing what is left for a square; a factor
 // that neither finds stays under the root. `reduced` tells whether r is known
 // to be free of square factors (what is left is below the bound cubed, or a
 // prime); when it is false r may still hold the square of a large prime, but
