@@ -38,10 +38,9 @@ QString irregularLines(const journal::LoadReport &r)
                         QStringLiteral("пустых строк пропущено"));
     if (r.otherLineEnds)
         what << counted(r.otherLineEnds,
-                        QStringLiteral("строка окончена не так, как их пишет эта программа"),
-                        QStringLiteral("строки окончены не так, как их пишет эта программа"),
-                        QStringLiteral("строк окончено не так, как их пишет эта программа"))
-                    + QStringLiteral(", но прочитано всё");
+                        QStringLiteral("строка окончена иначе, чем в файлах этой программы, но прочитана"),
+                        QStringLiteral("строки окончены иначе, чем в файлах этой программы, но прочитаны"),
+                        QStringLiteral("строк окончены иначе, чем в файлах этой программы, но прочитаны"));
     if (r.undefinedBytes)
         what << QStringLiteral("в ")
                     + counted(r.undefinedBytes, QStringLiteral("строке"), QStringLiteral("строках"),

@@ -314,7 +314,7 @@ TEST_F(LogFileWindow, LoadOfOddLinesTellsOnceWhatItMet)
     EXPECT_TRUE(told.contains(QStringLiteral("1 пустая строка пропущена"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("в 1 строке есть знаки, которые программа не может прочесть")))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("1 строка окончена не так"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("1 строка окончена иначе, чем в файлах этой программы, но прочитана"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("обрез"))) << told.toStdString();
     // Words a user need not know.
     for (const char *word : {"CR", "LF", "Windows-1251", "\uFFFD"})
