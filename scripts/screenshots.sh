@@ -16,7 +16,14 @@ source "$here/e2e-lib.sh"
 mkdir -p "$out" "$out2"
 out=$(realpath "$out") out2=$(realpath "$out2")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-shots.XXXXXX")
+# A session bus of its own, for finding the menu over AT-SPI.
+if [[ -z ${TAVREL_SHOTS_WORK:-} ]]; then
+  TAVREL_SHOTS_WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-shots.XXXXXX")
+  export TAVREL_SHOTS_WORK
+  private_env "$TAVREL_SHOTS_WORK"
+  exec dbus-run-session -- bash "$0" "$bin" "$out" "$out2"
+fi
+work=$TAVREL_SHOTS_WORK
 app_pid=""
 cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
@@ -25,9 +32,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-private_env "$work"
 # Room for the window at scale 2 at its place.
 start_free_x 2048x1536x24
+start_a11y || { echo "no accessibility bus" >&2; exit 1; }
 
 # start_app SCALE — a fresh start in an empty working directory.
 start_app() {
@@ -51,13 +58,15 @@ solve() {
   keys alt+Cyrillic_er alt+Cyrillic_o
 }
 
-# open_about SCALE — "?" then "О программе..." with the mouse, as a user does.
+# open_about SCALE — "?" then "О программе..." with the mouse, as a user
+# does; the menu is found by its accessible name. Qt gives its places over
+# AT-SPI in pixels before QT_SCALE_FACTOR, so they are scaled here.
 open_about() {
-  local s=$1 menu_y
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  # The menu bar is the window's top strip; "?" stands behind "Файл".
-  menu_y=$(( (HEIGHT - 350 * s) / 2 ))
-  xdotool mousemove --window "$win" $((55 * s)) "$menu_y" click 1
+  local s=$1 at x y
+  at=$(/usr/bin/python3 "$here/atspi-control.py" centre "menu item" "Справка") ||
+    { echo "no help menu" >&2; exit 1; }
+  read -r x y <<<"$at"
+  xdotool mousemove $((x * s)) $((y * s)) click 1
   sleep 0.4
   keys Down Return
   about=$(wait_window "О прграмме..") || { echo "the About window did not appear" >&2; exit 1; }

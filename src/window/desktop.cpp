@@ -4,9 +4,12 @@
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSvgRenderer>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -80,6 +83,32 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+// The style the application has, with the text field of a drop-down list
+// reaching two pixels further left.
+class RoomySelectorStyle : public QProxyStyle {
+public:
+    RoomySelectorStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                         SubControl part, const QWidget *widget) const override
+    {
+        QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_ComboBox && part == SC_ComboBoxEditField)
+            r.setLeft(std::max(option->rect.left() + 2, r.left() - 2));
+        return r;
+    }
+};
+
+} // namespace
+
+void giveSelectorRoom(QComboBox *selector)
+{
+    auto *style = new RoomySelectorStyle;
+    style->setParent(selector);
+    selector->setStyle(style);
+}
 
 QIcon programIcon() { return QIcon(new VectorIconEngine); }
 

@@ -3,6 +3,7 @@
 // program's icon.
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QIcon>
 #include <QPixmap>
 #include <QStringList>
@@ -23,5 +24,9 @@ void settleStyle(bool asked);
 QIcon programIcon();
 // The icon as a picture of 32 × 32 logical pixels, sharp at `devicePixelRatio`.
 QPixmap programPicture(qreal devicePixelRatio = 1.0);
+
+// Lets the chosen item of a narrow drop-down list use the margin the style
+// leaves at its left edge, so that "10" is not cut by the arrow.
+void giveSelectorRoom(QComboBox *selector);
 
 } // namespace ui

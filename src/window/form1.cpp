@@ -167,6 +167,7 @@ void Form1::createControls()
     Label5 = label(Frame3, "Label5", QStringLiteral("Округлять до:"), 120, 240, 1152, 252, sans);
     Combo1 = place(new ui::ComboBox(Frame3), "Combo1", 1356, 216, 576, 288);
     Combo1->setFont(sans);
+    ui::giveSelectorRoom(Combo1);
     for (int i = 0; i <= 10; ++i)
         Combo1->addItem(QString::number(i));
     Combo1->setAccessibleName(QStringLiteral("Округлять до"));

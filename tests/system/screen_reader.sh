@@ -91,10 +91,8 @@ if ! wait_for grep -qF -- "$told" "$work/events.txt"; then
 fi
 kill "$listener_pid" 2>/dev/null; listener_pid=""
 
-# The About window, opened with the mouse from the menu bar.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool mousemove --window "$win" 55 $(( (HEIGHT - 350) / 2 )) click 1
-sleep 0.4
+# The About window, opened with the mouse from the help menu, found by its name.
+click_on "menu item" "Справка" || failures=$((failures + 1))
 keys Down Return
 wait_window "О прграмме.." >/dev/null || { echo "the About window did not appear" >&2; exit 1; }
 sleep 0.5

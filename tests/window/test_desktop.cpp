@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleFactory>
 #include <QToolTip>
 
@@ -219,5 +220,30 @@ TEST_F(ResultBoxes, TabPassesThemBy)
         ASSERT_NE(focused(), nullptr);
         EXPECT_EQ(qobject_cast<QLabel *>(focused()), nullptr)
             << focused()->objectName().toStdString();
+    }
+}
+
+// --- The rounding selector --------------------------------------------------
+
+class Selector : public FormTest {};
+
+// Every item of the selector fits the text field beside the arrow, "10"
+// included.
+TEST_F(Selector, ShowsEveryItemWhole)
+{
+    start();
+    ui::ComboBox *selector = form->Combo1;
+    QStyleOptionComboBox option;
+    option.initFrom(selector);
+    option.editable = false;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    const QRect field = selector->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, selector);
+    EXPECT_GE(field.left(), 1);
+    for (int i = 0; i < selector->count(); ++i) {
+        const int needed = selector->fontMetrics().horizontalAdvance(selector->itemText(i));
+        // The label is drawn a pixel inside the field on either side.
+        EXPECT_LE(needed, field.width() - 2) << selector->itemText(i).toStdString();
     }
 }
