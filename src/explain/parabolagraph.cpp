@@ -3,6 +3,7 @@
 #include "calc/steps.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -569,4 +570,42 @@ void ParabolaGraph::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         showFirstView();
+}
+
+void ParabolaGraph::keyPressEvent(QKeyEvent *event)
+{
+    if (!drawable_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QPointF middle = plotArea(size()).center();
+    const double step = 40;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomAt(middle, 0.8);
+        break;
+    case Qt::Key_Minus:
+        zoomAt(middle, 1.25);
+        break;
+    case Qt::Key_Left:
+        panBy(QPointF(step, 0));
+        break;
+    case Qt::Key_Right:
+        panBy(QPointF(-step, 0));
+        break;
+    case Qt::Key_Up:
+        panBy(QPointF(0, step));
+        break;
+    case Qt::Key_Down:
+        panBy(QPointF(0, -step));
+        break;
+    case Qt::Key_Home:
+        showFirstView();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }

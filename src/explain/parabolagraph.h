@@ -2,7 +2,7 @@
 // The graph of y = a·x² + b·x + c: axes, grid, tick labels with the decimal
 // comma, the curve, its real roots and its vertex, marked and labelled. The
 // wheel zooms about the pointer, dragging pans, a double click returns to
-// the first view.
+// the first view; the keyboard does the same with +, −, the arrows and Home.
 
 #include "calc/steps.h"
 
@@ -71,6 +71,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // From the keyboard: + and − zoom about the middle, the arrows pan,
+    // Home returns to the first view.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     View clamped(View v) const;

@@ -87,15 +87,16 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     copyButton->setObjectName(QStringLiteral("copy"));
     saveButton = new QPushButton(QStringLiteral("Сохранить график…"), this);
     saveButton->setObjectName(QStringLiteral("saveGraph"));
-    auto *hint = new QLabel(QStringLiteral("Колесо мыши — масштаб, перетаскивание — сдвиг, "
-                                           "двойной щелчок — исходный вид"),
+    auto *hint = new QLabel(QStringLiteral("Колесо мыши или +/− — масштаб, перетаскивание или стрелки — "
+                                           "сдвиг, двойной щелчок или Home — исходный вид"),
                             this);
     hint->setForegroundRole(QPalette::PlaceholderText);
+    hint->setWordWrap(true); // a narrow window wraps it rather than growing
+    hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(copyButton);
     buttons->addWidget(saveButton);
-    buttons->addStretch(1);
-    buttons->addWidget(hint);
+    buttons->addWidget(hint, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(verdictLabel);

@@ -273,6 +273,20 @@ TEST_F(Graph, DragPansAndDoubleClickReturnsToTheFirstView)
     EXPECT_EQ(graph.view(), first);
 }
 
+TEST_F(Graph, KeysZoomPanAndReturn)
+{
+    show("2", "-6", "4");
+    const ParabolaGraph::View first = graph.view();
+    QTest::keyClick(&graph, Qt::Key_Plus);
+    EXPECT_NEAR(graph.view().xMax - graph.view().xMin, (first.xMax - first.xMin) * 0.8, 1e-12);
+    QTest::keyClick(&graph, Qt::Key_Right);
+    EXPECT_GT(graph.view().xMin, first.xMin); // the view moves right
+    QTest::keyClick(&graph, Qt::Key_Home);
+    EXPECT_EQ(graph.view(), first);
+    QTest::keyClick(&graph, Qt::Key_Minus);
+    EXPECT_NEAR(graph.view().xMax - graph.view().xMin, (first.xMax - first.xMin) * 1.25, 1e-12);
+}
+
 TEST_F(Graph, ZoomStaysWithinTheRangeOfADouble)
 {
     show("1", "-2", "-1");
