@@ -1,23 +1,32 @@
 # The two everyday commands:
-#   make run   - install what is missing, build and start Tavrel
+#   make run   - install what is missing, build the program and start it in
+#                build/run/, where it keeps its journal and settings files
 #   make test  - install what is missing, build and run the whole test suite
 #                (a normal build, then one with AddressSanitizer and UBSan)
 # and for installing it as a desktop program:
 #   make install    - install under /usr/local, building first if nothing is
 #                     built (run it with sudo; PREFIX=/usr for another place)
-#   make uninstall  - remove what the last install put in place
+#   make uninstall  - remove what `make install` put in place (and nothing
+#                     that another install or the Debian package wrote)
 #   make package    - build the Debian package build/default/tavrel_*.deb
+#   make bench      - build and run the benchmarks (bench/)
 
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n \
-                  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
+                  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev \
                   libgmp-dev libmpfr-dev libgsl-dev \
                   fonts-liberation2 fonts-dejavu-core
 TEST_PACKAGES  := xvfb xauth xdotool x11-utils imagemagick \
-                  desktop-file-utils appstream dpkg-dev file \
+                  desktop-file-utils appstream dpkg-dev file lintian \
                   python3-pyatspi at-spi2-core dbus
 PACKAGE_PACKAGES := dpkg-dev file
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 PREFIX ?= /usr/local
+# What `make install` put in place, with a checksum of each file. Only
+# `make install` writes it and only `make uninstall` reads it: CMake's
+# install_manifest.txt beside it is rewritten by every `cmake --install`,
+# CPack's and the tests' too.
+INSTALL_BUILD ?= build/default
+INSTALL_RECORD ?= $(INSTALL_BUILD)/make-install-record.txt
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -34,15 +43,21 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
-run: build
-	@scripts/run-tavrel.sh build/default/tavrel
+# The program alone, started in a folder of its own so that its log.txt and
+# tavrel.ini stay out of the source tree.
+run: deps
+	cmake --preset default
+	cmake --build --preset default --target tavrel -j $(JOBS)
+	@mkdir -p build/run
+	@cd build/run && ../../scripts/run-tavrel.sh ../default/tavrel
 
 test: test-deps
 	$(MAKE) --no-print-directory test-default
 	$(MAKE) --no-print-directory test-asan
 
+# The benchmarks are built here too, so that they keep building.
 test-default:
-	cmake --preset default
+	cmake --preset default -DTAVREL_BENCH=ON
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
 
@@ -51,7 +66,9 @@ test-asan:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-bench: build
+bench: test-deps
+	cmake --preset default -DTAVREL_BENCH=ON
+	cmake --build --preset default -j $(JOBS)
 	@for b in build/default/bench/bench_*; do \
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
 	  echo "== $$b"; "$$b" || exit 1; \
@@ -79,14 +96,13 @@ screenshots: build test-deps
 # Builds only when nothing is built yet, so that `sudo make install` after a
 # build as your own user leaves no files of root's in the build tree.
 install:
-	@test -x build/default/tavrel || $(MAKE) --no-print-directory build
-	cmake --install build/default --prefix $(PREFIX)
+	@test -x $(INSTALL_BUILD)/tavrel || $(MAKE) --no-print-directory build
+	@scripts/install-record.sh install $(INSTALL_BUILD) $(PREFIX) $(INSTALL_RECORD)
 
-# The manifest lists every file that the last install wrote.
+# Removes only the files that `make install` recorded and that still hold
+# what it wrote; refuses when nothing is recorded.
 uninstall:
-	@test -f build/default/install_manifest.txt || \
-	  { echo "nothing to uninstall: build/default/install_manifest.txt is missing" >&2; exit 1; }
-	xargs -d '\n' rm -fv < build/default/install_manifest.txt
+	@scripts/install-record.sh uninstall $(INSTALL_RECORD)
 
 package: build
 	@scripts/need-packages.sh $(PACKAGE_PACKAGES)
