@@ -4,22 +4,53 @@
 #   make package                              (tavrel_<version>-1_<arch>.deb)
 #
 # The program finds Qt's translations and the fonts in the system's own
-# places, so nothing but the binary, its desktop entry, icons and AppStream
-# file need installing.
+# places, so nothing but the binary, its desktop entry, icons, AppStream file,
+# manual page and the licence needs installing.
 
 include(GNUInstallDirs)
 
-# The AppStream id; its file is installed under that name.
+# The AppStream id; the desktop entry and the AppStream file are named after
+# it, and the program tells the desktop the same name.
 set(TAVREL_APPSTREAM_ID "org.example.tavrel")
+# As the About window shows them.
+set(TAVREL_HOMEPAGE "http://tavrel.example.org")
+set(TAVREL_RELEASE_DATE "2026-12-22")
+# AppStream takes screenshots only as web addresses: where the pictures of
+# docs/ are published.
+set(TAVREL_SCREENSHOTS_URL "${TAVREL_HOMEPAGE}/screenshots" CACHE STRING
+    "Web address under which docs/main-window.png, journal.png and about-window.png are published")
 set(TAVREL_DATA_DIR "${PROJECT_SOURCE_DIR}/data")
+
+configure_file("${TAVREL_DATA_DIR}/${TAVREL_APPSTREAM_ID}.metainfo.xml.in"
+               "${PROJECT_BINARY_DIR}/${TAVREL_APPSTREAM_ID}.metainfo.xml" @ONLY)
+
+# The machine-readable copyright file carries the licence text of LICENSE,
+# from its permission notice on, each line indented and empty lines as " .".
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" license)
+string(FIND "${license}" "Permission is hereby granted" start)
+string(SUBSTRING "${license}" ${start} -1 license)
+string(STRIP "${license}" license)
+string(REPLACE "\n\n" "\n.\n" license "${license}")
+string(REPLACE "\n" "\n " TAVREL_LICENSE_TEXT " ${license}")
+configure_file("${TAVREL_DATA_DIR}/copyright.in" "${PROJECT_BINARY_DIR}/copyright" @ONLY)
+
+# The manual page and the Debian changelog, compressed as Debian wants them:
+# at the highest level, without a time stamp.
+set(gzipped)
+foreach(file IN ITEMS tavrel.1 changelog.Debian)
+  add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/${file}.gz"
+    COMMAND gzip -9 -n -c "${TAVREL_DATA_DIR}/${file}" > "${PROJECT_BINARY_DIR}/${file}.gz"
+    DEPENDS "${TAVREL_DATA_DIR}/${file}" VERBATIM)
+  list(APPEND gzipped "${PROJECT_BINARY_DIR}/${file}.gz")
+endforeach()
+add_custom_target(tavrel_gzipped_docs ALL DEPENDS ${gzipped})
 
 install(TARGETS tavrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES "${TAVREL_DATA_DIR}/tavrel.desktop"
+install(FILES "${TAVREL_DATA_DIR}/${TAVREL_APPSTREAM_ID}.desktop"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES "${TAVREL_DATA_DIR}/tavrel.metainfo.xml"
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
-        RENAME ${TAVREL_APPSTREAM_ID}.metainfo.xml)
+install(FILES "${PROJECT_BINARY_DIR}/${TAVREL_APPSTREAM_ID}.metainfo.xml"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 foreach(size IN ITEMS 16 32 48)
   install(FILES "${TAVREL_DATA_DIR}/tavrel-${size}.png"
@@ -28,6 +59,12 @@ foreach(size IN ITEMS 16 32 48)
 endforeach()
 install(FILES "${TAVREL_DATA_DIR}/tavrel.svg"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+install(FILES "${PROJECT_BINARY_DIR}/tavrel.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# What lintian is told to let pass, and why, in the file itself.
+install(FILES "${TAVREL_DATA_DIR}/lintian/tavrel" DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+install(FILES "${PROJECT_BINARY_DIR}/copyright" "${PROJECT_BINARY_DIR}/changelog.Debian.gz"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- The Debian package -------------------------------------------------------
 set(CPACK_GENERATOR "DEB")
@@ -39,6 +76,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solving quadratic equations (Russian inte
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "tavrel")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/strip-comment.cmake")
+set(CPACK_TAVREL_OBJCOPY "${CMAKE_OBJCOPY}")
 
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # tavrel_1.02-1_amd64.deb

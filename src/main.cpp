@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
     const bool styleAsked = ui::styleAskedFor(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tavrel"));
     ui::settleStyle(styleAsked);
 
     if (!ui::installRussianQtTexts())

@@ -51,8 +51,9 @@ Form2::Form2(QWidget *owner) : QWidget(owner, Qt::Dialog)
                    2892, 300);
     Label6 = label(this, "Label6", QStringLiteral("Автор: команда Tavrel"), 684, 864, 3000, 372);
     Label3 = label(this, "Label3",
-                   QStringLiteral("Программа бесплатна: её можно свободно копировать и "
-                                  "передавать другим. Пользуйтесь ею на свой страх и риск."),
+                   QStringLiteral("Свободная программа по лицензии MIT: её можно "
+                                  "использовать, изменять и распространять. Она даётся "
+                                  "без каких-либо гарантий."),
                    684, 1260, 3000, 840);
     Label3->setWordWrap(true);
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree into a temporary directory and
-# checks its file name, its contents and its control fields with dpkg-deb.
-#   debian_package.sh BUILD_DIR VERSION
+# checks it as a distributor would: its file name, contents and control fields
+# with dpkg-deb, its licence and changelog, and lintian --pedantic, which must
+# report no error and no warning.
+#   debian_package.sh SOURCE_DIR BUILD_DIR VERSION
 set -uo pipefail
-build=${1:?usage: debian_package.sh BUILD_DIR VERSION} version=${2:?}
+src=${1:?usage: debian_package.sh SOURCE_DIR BUILD_DIR VERSION} build=${2:?} version=${3:?}
 out=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-deb.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 failures=0
@@ -37,14 +39,15 @@ for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 \
 done
 
 # The files: those of an installation with the prefix /usr.
-expected=$(printf '%s\n' ./usr/bin/tavrel ./usr/share/applications/tavrel.desktop \
+expected=$(printf '%s\n' ./usr/bin/tavrel ./usr/share/applications/org.example.tavrel.desktop \
   ./usr/share/icons/hicolor/{16x16,32x32,48x48}/apps/tavrel.png \
   ./usr/share/icons/hicolor/scalable/apps/tavrel.svg \
-  ./usr/share/metainfo/org.example.tavrel.metainfo.xml | sort)
+  ./usr/share/metainfo/org.example.tavrel.metainfo.xml ./usr/share/man/man1/tavrel.1.gz \
+  ./usr/share/doc/tavrel/{copyright,changelog.Debian.gz} ./usr/share/lintian/overrides/tavrel | sort)
 listing=$(dpkg-deb -c "$deb")
 actual=$(awk '$1 !~ /^d/ {print $NF}' <<<"$listing" | sort)
 if [[ $actual == "$expected" ]]; then
-  pass "holds the program, its entry, its icons and its AppStream file"
+  pass "holds the program, its entry, icons, AppStream file, manual page and licence"
 else
   fail "the package's files differ:"; diff <(echo "$expected") <(echo "$actual") >&2
 fi
@@ -56,7 +59,51 @@ dpkg-deb -x "$deb" "$out/tree"
 file "$out/tree/usr/bin/tavrel" | grep -q "ELF.*executable.*stripped" \
   && ! file "$out/tree/usr/bin/tavrel" | grep -q "not stripped" \
   && pass "the program is a stripped ELF executable" || fail "$(file "$out/tree/usr/bin/tavrel")"
-desktop-file-validate "$out/tree/usr/share/applications/tavrel.desktop" \
+desktop-file-validate "$out/tree/usr/share/applications/org.example.tavrel.desktop" \
   && pass "its desktop entry is valid" || fail "its desktop entry is not valid"
+
+# Hardening: checked libc calls, read-only relocations bound at start.
+readelf -d "$out/tree/usr/bin/tavrel" | grep -q 'FLAGS.*BIND_NOW' \
+  && readelf -lW "$out/tree/usr/bin/tavrel" | grep -q GNU_RELRO \
+  && pass "the program is linked with -z relro -z now" || fail "the program lacks RELRO or BIND_NOW"
+nm -D "$out/tree/usr/bin/tavrel" | grep -q '__.*_chk@' \
+  && pass "the program calls the checked (_FORTIFY_SOURCE) libc functions" \
+  || fail "no checked libc function in the program"
+
+# The licence: the machine-readable copyright file holds the text of LICENSE,
+# as AppStream's MIT (Debian's name for it is Expat).
+copyright=$out/tree/usr/share/doc/tavrel/copyright
+head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  && pass "the copyright file is machine-readable" || fail "the copyright file has no Format line"
+# The text is the last paragraph's continuation lines, " ." for an empty line.
+license_in_copyright=$(awk '/^License: Expat$/ { n = NR } { line[NR] = $0 }
+  END { for (i = n + 1; i <= NR; i++) print line[i] }' "$copyright" | sed 's/^ //; s/^\.$//')
+license_in_file=$(sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE")
+[[ -n $license_in_file && $license_in_copyright == "$license_in_file" ]] \
+  && pass "its licence text is that of LICENSE" \
+  || { fail "the licence in the copyright file differs from LICENSE:"
+       diff <(echo "$license_in_file") <(echo "$license_in_copyright") >&2; }
+grep -q '<project_license>MIT</project_license>' "$out/tree/usr/share/metainfo/org.example.tavrel.metainfo.xml" \
+  && grep -q '^MIT License' "$src/LICENSE" && pass "the AppStream file names the same licence" \
+  || fail "the AppStream file and LICENSE disagree"
+
+# The changelog's newest entry is this version.
+changelog=$out/tree/usr/share/doc/tavrel/changelog.Debian.gz
+zcat "$changelog" | head -n1 | grep -q "^tavrel ($version-1) " \
+  && pass "the changelog begins with $version-1" || fail "changelog: $(zcat "$changelog" | head -n1)"
+zcat "$out/tree/usr/share/man/man1/tavrel.1.gz" | grep -q '^\.TH TAVREL 1 ' \
+  && pass "a manual page tavrel(1)" || fail "no manual page tavrel(1)"
+
+# lintian as a distributor runs it; any error or warning fails.
+lintian --pedantic --display-info --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1
+rc=$?
+sed '/running with root privileges/d' "$out/lintian.log"
+if ((rc > 1)); then
+  fail "lintian did not run (exit $rc)"
+elif grep -q '^[EW]: ' "$out/lintian.log"; then
+  fail "lintian reports errors or warnings"
+else
+  pass "lintian --pedantic: no error, no warning"
+fi
 
 ((failures == 0)) || { echo "$failures check(s) failed" >&2; exit 1; }

@@ -16,7 +16,7 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >"$root/install.log" 2>&1
   || { cat "$root/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 usr="$root/usr"
 
-desktop="$usr/share/applications/tavrel.desktop"
+desktop="$usr/share/applications/org.example.tavrel.desktop"
 [[ -f $desktop ]] || { echo "FAIL: no desktop entry at ${desktop#"$root"}" >&2; exit 1; }
 key() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
 
@@ -73,13 +73,14 @@ appstreamcli validate-tree --no-net "$usr/.." >"$root/tree.log" 2>&1 \
   || { cat "$root/tree.log" >&2; fail "appstreamcli validate-tree"; }
 
 # Every file installed is one of these; nothing else lands in the system.
-expected=$(printf '%s\n' /usr/bin/tavrel /usr/share/applications/tavrel.desktop \
+expected=$(printf '%s\n' /usr/bin/tavrel /usr/share/applications/org.example.tavrel.desktop \
   /usr/share/icons/hicolor/{16x16,32x32,48x48}/apps/tavrel.png \
   /usr/share/icons/hicolor/scalable/apps/tavrel.svg \
-  /usr/share/metainfo/org.example.tavrel.metainfo.xml | sort)
+  /usr/share/metainfo/org.example.tavrel.metainfo.xml /usr/share/man/man1/tavrel.1.gz \
+  /usr/share/doc/tavrel/{copyright,changelog.Debian.gz} /usr/share/lintian/overrides/tavrel | sort)
 actual=$(cd "$root" && find usr -type f | sed 's|^|/|' | sort)
 if [[ $actual == "$expected" ]]; then
-  pass "installed exactly the program, its entry, its icons and its AppStream file"
+  pass "installed exactly the program, its entry, icons, AppStream file, manual page and licence"
 else
   fail "the installed files differ:"; diff <(echo "$expected") <(echo "$actual") >&2
 fi
