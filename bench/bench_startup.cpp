@@ -52,10 +52,12 @@ Server startXvfb()
     server.pid = fork();
     if (server.pid == 0) {
         close(fds[0]);
+        // Its complaints about displays taken by other servers are no news.
+        if (FILE *null = std::freopen("/dev/null", "w", stderr); !null)
+            _exit(126);
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-br",
                "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
-        std::perror("bench_startup: Xvfb");
         _exit(127);
     }
     close(fds[1]);

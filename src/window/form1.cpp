@@ -4,6 +4,7 @@
 #include "calc/numbertext.h"
 #include "window/accessibility.h"
 #include "window/desktop.h"
+#include "window/framestyle.h"
 #include "window/resultbox.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int 
 {
     auto *box = place(new QGroupBox(caption, parent), name, left, top, width, height);
     box->setFocusPolicy(Qt::NoFocus);
+    box->setStyle(ui::frameStyle());
     return box;
 }
 
@@ -96,15 +98,6 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setFont(sansFont());
-    // Frames carry their caption on the top line, with the controls placed
-    // from the frame's top-left corner.
-    setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 6px;"
-        " font-family: 'Liberation Sans', 'DejaVu Sans'; font-size: 11px; }"
-        "QGroupBox#Frame2 { font-weight: bold; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; top: 0px; padding: 0px 2px; }"));
-
     endProgram = [] {
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);

@@ -1,0 +1,94 @@
+#include "window/framestyle.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionGroupBox>
+
+namespace ui {
+namespace {
+
+constexpr int lineTop = 6;     // the frame's line below its top edge
+constexpr int captionLeft = 10;// the caption's text from the frame's left edge
+constexpr int captionGap = 3;  // the line stops this far either side of it
+
+class FrameStyle : public QProxyStyle {
+public:
+    // A style object of its own of the application's kind: a proxy takes the
+    // style it is given over.
+    FrameStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                         SubControl part, const QWidget *widget) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !box)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const QRect all = option->rect;
+        switch (part) {
+        case SC_GroupBoxLabel:
+            return QRect(all.left() + captionLeft, all.top(),
+                         option->fontMetrics.horizontalAdvance(box->text),
+                         option->fontMetrics.height());
+        case SC_GroupBoxFrame:
+            return all.adjusted(0, lineTop, 0, 0);
+        case SC_GroupBoxContents:
+            return all.adjusted(1, lineTop + 1, -1, -1);
+        default:
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        }
+    }
+
+    // The line first, broken where the caption stands, then the caption.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !box || box->text.isEmpty()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionGroupBox frame(*box);
+        frame.subControls = box->subControls & SC_GroupBoxFrame;
+        painter->save();
+        const QRect caption = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        painter->setClipRegion(QRegion(option->rect) - caption.adjusted(-captionGap, 0, captionGap, 0));
+        QProxyStyle::drawComplexControl(control, &frame, painter, widget);
+        painter->restore();
+        QStyleOptionGroupBox rest(*box);
+        rest.subControls = box->subControls & ~SC_GroupBoxFrame;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    }
+
+    // A thin rounded line in the palette's mid tone, at the place given:
+    // styles that draw their own frame lower in the box would miss the caption.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameGroupBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(option->palette.mid(), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QStyle *frameStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new FrameStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace ui
