@@ -62,13 +62,21 @@ file "$out/tree/usr/bin/tavrel" | grep -q "ELF.*executable.*stripped" \
 desktop-file-validate "$out/tree/usr/share/applications/org.example.tavrel.desktop" \
   && pass "its desktop entry is valid" || fail "its desktop entry is not valid"
 
-# Hardening: checked libc calls, read-only relocations bound at start.
+# Hardening: every source of the program compiled with checked libc calls
+# and the strong stack protector, the program linked with read-only
+# relocations bound at start. (Whether a checked call shows in the binary
+# depends on whether any call has a buffer size known to the compiler.)
+commands=$(grep -E '"command": .* -c [^ ]*/src/[^ ]*\.cpp"' "$build/compile_commands.json")
+total=$(grep -c . <<<"$commands")
+hardened=$(grep -- '-D_FORTIFY_SOURCE=2' <<<"$commands" | grep -c -- '-fstack-protector-strong')
+((total > 0 && hardened == total)) \
+  && pass "all $total sources compiled with -D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
+  || fail "$hardened of $total sources compiled with -D_FORTIFY_SOURCE=2 -fstack-protector-strong"
+nm -D "$out/tree/usr/bin/tavrel" | grep -q ' U __stack_chk_fail@' \
+  && pass "the program has the stack protector" || fail "the program lacks the stack protector"
 readelf -d "$out/tree/usr/bin/tavrel" | grep -q 'FLAGS.*BIND_NOW' \
   && readelf -lW "$out/tree/usr/bin/tavrel" | grep -q GNU_RELRO \
   && pass "the program is linked with -z relro -z now" || fail "the program lacks RELRO or BIND_NOW"
-nm -D "$out/tree/usr/bin/tavrel" | grep -q '__.*_chk@' \
-  && pass "the program calls the checked (_FORTIFY_SOURCE) libc functions" \
-  || fail "no checked libc function in the program"
 
 # The licence: the machine-readable copyright file holds the text of LICENSE,
 # as AppStream's MIT (Debian's name for it is Expat).
