@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -170,7 +171,24 @@ private:
 struct Start {
     double mapped;  // ms from the fork to the window mapped
     double painted; // ... to its first picture on the screen
+    double cpu;     // ms of processor time its threads took until then
 };
+
+// The processor time of all threads of `pid` so far, in ms, from the
+// scheduler's nanosecond counts: steadier than the wall clock on a busy
+// machine.
+double cpuTime(pid_t pid)
+{
+    double total = 0;
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+        double ns = 0;
+        if (std::ifstream(task.path() / "schedstat") >> ns)
+            total += ns / 1e6;
+    }
+    return total;
+}
 
 // Starts `program` in `directory` on `display` and times it; the program is
 // then killed.
@@ -195,9 +213,10 @@ Start timeStart(Watcher &watcher, const std::string &program, const std::string 
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     const std::optional<xcb_window_t> window = watcher.waitForMap(pid, std::chrono::seconds(20));
-    Start times{since(), 0};
+    Start times{since(), 0, 0};
     const bool painted = window && watcher.waitForPaint(*window, std::chrono::seconds(20));
     times.painted = since();
+    times.cpu = cpuTime(pid);
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -219,7 +238,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    int pairs = 30;
+    int pairs = 40;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc)
@@ -256,15 +275,16 @@ int main(int argc, char **argv)
         }
         std::printf("Start-up of %s against %s,\n%d pairs under Xvfb %s, in ms:\n",
                     programs[0].c_str(), programs[1].c_str(), pairs, server.display.c_str());
-        for (auto field : {&Start::mapped, &Start::painted}) {
+        for (auto field : {&Start::mapped, &Start::painted, &Start::cpu}) {
             std::vector<double> t, b, ratios;
             for (int i = 0; i < pairs; ++i) {
                 t.push_back(tavrel[i].*field);
                 b.push_back(bare[i].*field);
                 ratios.push_back(t.back() / b.back());
             }
-            std::printf("%s\n", field == &Start::mapped ? "to the window mapped:"
-                                                         : "to the window drawn on the screen:");
+            std::printf("%s\n", field == &Start::mapped    ? "to the window mapped:"
+                                 : field == &Start::painted ? "to the window drawn on the screen:"
+                                                            : "processor time until drawn:");
             std::printf("  Tavrel          median %6.1f (min %.1f, max %.1f)\n", median(t),
                         *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()));
             std::printf("  bare Qt window  median %6.1f (min %.1f, max %.1f)\n", median(b),
@@ -274,6 +294,11 @@ int main(int argc, char **argv)
                         *std::max_element(ratios.begin(), ratios.end()));
         }
         std::printf("goal: the median ratio to the window drawn <= 1.05\n");
+        // Other work on the machine stretches both programs' times alike, but
+        // not exactly: say how busy it was.
+        std::string load;
+        std::getline(std::ifstream("/proc/loadavg"), load);
+        std::printf("load average while measured: %s\n", load.c_str());
     }
     kill(server.pid, SIGTERM);
     waitpid(server.pid, nullptr, 0);
