@@ -309,8 +309,10 @@ Status writeFile(const QString &path, QByteArrayView bytes)
     if (earlier.valid()) {
         // Owner and mode of the earlier file; changing the owner succeeds
         // only for root, and is not needed otherwise.
-        if (::geteuid() == 0)
-            (void)::fchown(fresh.get(), was.st_uid, was.st_gid);
+        // A failure leaves root the owner; the file is written all the same
+        // (glibc's checked build warns on a result cast away).
+        if (::geteuid() == 0 && ::fchown(fresh.get(), was.st_uid, was.st_gid) != 0) {
+        }
         if (::fchmod(fresh.get(), was.st_mode & 07777) != 0)
             return fail(errno);
     } else if (::fchmod(fresh.get(), creationMode()) != 0) {
