@@ -16,8 +16,8 @@ set(TAVREL_APPSTREAM_ID "org.example.tavrel")
 set(TAVREL_HOMEPAGE "http://tavrel.example.org")
 set(TAVREL_RELEASE_DATE "2026-12-22")
 # AppStream takes screenshots only as web addresses: where the pictures of
-# docs/ are published.
-set(TAVREL_SCREENSHOTS_URL "${TAVREL_HOMEPAGE}/screenshots" CACHE STRING
+# docs/ are published (over https, which software centres prefer).
+set(TAVREL_SCREENSHOTS_URL "https://tavrel.example.org/screenshots" CACHE STRING
     "Web address under which docs/main-window.png, journal.png and about-window.png are published")
 set(TAVREL_DATA_DIR "${PROJECT_SOURCE_DIR}/data")
 
