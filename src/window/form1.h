@@ -15,11 +15,16 @@
 //   journal/journal_handlers.cpp  addtojournal, List1_Click, Command4_Click,
 //                         Command6_Click
 //   journal/logfile_handlers.cpp  Command7_Click (Save), Command8_Click (Load),
-//                         journalMayBeLeft (the question about an unsaved
-//                         journal before Exit, the close box, Load, Clear)
+//                         saveJournal, journalMayBeLeft (the question about
+//                         an unsaved journal before Exit, the close box,
+//                         Load, Clear)
 //   settings/settings_handlers.cpp  Form_Load, Command3_Click (Exit)
+//   explain/solutionwindow.cpp  mnuExplain_Click and the solution window,
+//                         which follows each solve through solveDone
 //   about/form2.*         the About window Form2 itself
-//   explain/solutionwindow.cpp  mnuExplain_Click and the solution window
+//   window/resultbox.*, window/accessibility.*, window/desktop.*  the result
+//                         boxes Label7 and Label11, what screen readers are
+//                         told, the style and the icon
 // The numeric core (calc/) and the file formats (journal/logfile.*,
 // settings/settingsfile.*) are pure functions that know no window; both
 // files reach the disk through files/diskfile.h.

@@ -68,27 +68,30 @@ TEST_P(Roots, MatchTheExactRoots)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Equations, Roots,
-    ::testing::Values(
-        RootCase{1, -3, 2, Solution::Kind::TwoRoots, 2, 1},
-        RootCase{1, 3, 2, Solution::Kind::TwoRoots, -1, -2},
-        RootCase{-1, 3, -2, Solution::Kind::TwoRoots, 1, 2}, // x1 is (−b + √D)/(2a)
-        RootCase{-1, -3, -2, Solution::Kind::TwoRoots, -2, -1},
-        RootCase{1, 0, -4, Solution::Kind::TwoRoots, 2, -2},
-        RootCase{-1, 0, 4, Solution::Kind::TwoRoots, -2, 2},
-        RootCase{1, -2, 1, Solution::Kind::OneRoot, 1, 0},
-        RootCase{1, 2, 5, Solution::Kind::NoRealRoot, 0, 0},
-        RootCase{3, -1e9, 2, Solution::Kind::TwoRoots, 1e9 / 3, 2e-9},
-        RootCase{1, -1e8, 1, Solution::Kind::TwoRoots, 1e8, 1e-8},
-        RootCase{1, 1e8, 1, Solution::Kind::TwoRoots, -1e-8, -1e8},
-        RootCase{1, -1, 0, Solution::Kind::TwoRoots, 1, 0},
-        RootCase{1e-200, -1e-100, 0, Solution::Kind::TwoRoots, 1e100, 0},
-        // All coefficients so small that b² and 4ac underflow.
-        RootCase{1e-200, -3e-200, 2e-200, Solution::Kind::TwoRoots, 2, 1},
-        RootCase{1e-300, -2e-300, 1e-300, Solution::Kind::OneRoot, 1, 0},
-        RootCase{1e-300, 2e-300, 5e-300, Solution::Kind::NoRealRoot, 0, 0}),
-    ByContent());
+using enum Solution::Kind;
+
+const RootCase rootCases[] = {
+    // a, b, c, kind, x1, x2
+    {1, -3, 2, TwoRoots, 2, 1},
+    {1, 3, 2, TwoRoots, -1, -2},
+    {-1, 3, -2, TwoRoots, 1, 2}, // x1 is (−b + √D)/(2a)
+    {-1, -3, -2, TwoRoots, -2, -1},
+    {1, 0, -4, TwoRoots, 2, -2},
+    {-1, 0, 4, TwoRoots, -2, 2},
+    {1, -2, 1, OneRoot, 1, 0},
+    {1, 2, 5, NoRealRoot, 0, 0},
+    {3, -1e9, 2, TwoRoots, 1e9 / 3, 2e-9},
+    {1, -1e8, 1, TwoRoots, 1e8, 1e-8},
+    {1, 1e8, 1, TwoRoots, -1e-8, -1e8},
+    {1, -1, 0, TwoRoots, 1, 0},
+    {1e-200, -1e-100, 0, TwoRoots, 1e100, 0},
+    // All coefficients so small that b² and 4ac underflow.
+    {1e-200, -3e-200, 2e-200, TwoRoots, 2, 1},
+    {1e-300, -2e-300, 1e-300, OneRoot, 1, 0},
+    {1e-300, 2e-300, 5e-300, NoRealRoot, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Equations, Roots, ::testing::ValuesIn(rootCases), ByContent());
 
 TEST(Roots, TheDiscriminantOfATinyEquationIsItsOwn)
 {

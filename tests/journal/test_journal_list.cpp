@@ -19,18 +19,22 @@ TEST_P(ResultShown, ForTheSelectedEntry)
               QString::fromUtf8(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, ResultShown,
-    ::testing::Values(ShownCase{"1) x1=2; x2=1", "x1=2; x2=1"}, ShownCase{"2) x=1", "x=1"},
-                      ShownCase{"3) Нет решений", "Нет решений"},
-                      ShownCase{"4) a=1; b=-3; c=2", ""},
-                      ShownCase{"5) x1=2; x2=1 ", "x1=2; x2=1 "},   // read from a file
-                      ShownCase{"6) X=1", "Нет решений"},           // capital X is no x
-                      ShownCase{"7) х=1", "Нет решений"},           // Cyrillic х is no x
-                      ShownCase{"8) А=1", "Нет решений"},           // Cyrillic А is no a
-                      ShownCase{"", "Нет решений"}, ShownCase{"9) xa", "xa"},
-                      ShownCase{"10) ax", "x"}),
-    ByContent());
+const ShownCase shownCases[] = {
+    // entry, what Label7 shows
+    {"1) x1=2; x2=1", "x1=2; x2=1"},
+    {"2) x=1", "x=1"},
+    {"3) Нет решений", "Нет решений"},
+    {"4) a=1; b=-3; c=2", ""},
+    {"5) x1=2; x2=1 ", "x1=2; x2=1 "}, // read from a file
+    {"6) X=1", "Нет решений"}, // capital X is no x
+    {"7) х=1", "Нет решений"}, // Cyrillic х is no x
+    {"8) А=1", "Нет решений"}, // Cyrillic А is no a
+    {"", "Нет решений"},
+    {"9) xa", "xa"},
+    {"10) ax", "x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, ResultShown, ::testing::ValuesIn(shownCases), ByContent());
 
 class JournalList : public FormTest {
 protected:
