@@ -12,7 +12,10 @@ start_free_x() {
   local screen=${1:-1024x768x24} fifo num
   fifo=$(mktemp -u "${TMPDIR:-/tmp}/tavrel-xvfb.XXXXXX")
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # -noreset: without it the server starts over whenever its last client
+  # leaves (xdpyinfo below, a helper), and a program connecting just then on a
+  # busy machine is turned away.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   num=""
   read -r -t 20 num <"$fifo" || true
