@@ -1,7 +1,12 @@
-# Shared by the end-to-end test and the screenshot script: a private X server
-# on a display number nobody else uses, a private environment for the program
-# under test, real input, its windows and their pictures, and its controls
-# found over AT-SPI.
+# Shared by the scripts that run the program in Xvfb (the end-to-end test, the
+# screen reader check, the screenshots): a private X server on a display
+# number nobody else uses, a private session bus, a private environment for
+# the program, starting and stopping it, real input, its windows and their
+# pictures, and its controls found over AT-SPI.
+#
+# A script sets bin (the program) and work (its temporary folder) and uses
+#   on_private_bus "$0" "$@"; private_env "$work"; start_free_x; start_a11y
+#   start_app DIR ...; stop_app; stop_x
 # shellcheck shell=bash
 
 here_lib=$(dirname "${BASH_SOURCE[0]}")
@@ -44,6 +49,41 @@ private_env() {
   unset QT_SCALE_FACTOR WAYLAND_DISPLAY
 }
 
+# on_private_bus "$0" "$@" — runs the calling script again on a session bus
+# of its own, unless it runs on one already, so that nothing of the caller's
+# desktop listens; its output and errors come on standard output, without
+# dbus-daemon's complaint that it may not raise its file limit (as root in a
+# container).
+on_private_bus() {
+  [[ -n ${TAVREL_PRIVATE_BUS:-} ]] && return 0
+  TAVREL_PRIVATE_BUS=1 dbus-run-session -- bash "$@" 2>&1 |
+    { grep --line-buffered -v 'Failed to set fd limit' || true; }
+  exit "${PIPESTATUS[0]}"
+}
+
+# start_app DIR [VAR=VALUE...] — starts "$bin" in DIR (made if missing) with
+# those variables set, its output appended to $work/app.log; sets app_pid and
+# win, its main window, and hands that window the keyboard focus as a window
+# manager would. Fails when the window does not appear.
+start_app() {
+  local dir=$1; shift
+  mkdir -p "$dir"
+  (cd "$dir" && exec env "$@" "$bin") >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  win=$(wait_window "Tavrel 1.02") || return 1
+  xdotool windowfocus --sync "$win"
+  sleep 0.5
+}
+
+# stop_app — ends the program that start_app started, if it still runs.
+stop_app() {
+  if [[ -n ${app_pid:-} ]]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  app_pid=""
+}
+
 # Real key presses; a pause afterwards lets the program take each one in
 # before the next. xdotool binds a key that the keyboard map lacks, such as a
 # Cyrillic letter, to a spare key code for the time of one press, and the
@@ -78,14 +118,16 @@ wait_window() {
 shot() { import -window "$1" "$2"; }
 
 # --- Controls by their accessible names -----------------------------------
-# The program and the helper meet on a private session bus: run the script
-# under dbus-run-session, call start_a11y before the program starts, and
-# find_control needs Debian's python3, which has pyatspi.
+# The program and the helpers (Debian's python3, which has pyatspi) meet on
+# the private session bus; start_a11y comes before the program starts.
 
-# start_a11y — brings up the accessibility bus and tells Qt to use it even
-# though no screen reader runs.
+# start_a11y — brings up the accessibility bus, in the private environment
+# and on the private display, and tells Qt to use it even though no screen
+# reader runs.
 start_a11y() {
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_CACHE_HOME XDG_CONFIG_HOME \
+    DISPLAY || return 1
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.a11y.Bus.GetAddress >/dev/null
 }
@@ -94,11 +136,13 @@ start_a11y() {
 # moves it ("text" "x1", "check box" "Запись в журнал").
 focus_on() { /usr/bin/python3 "$here_lib/atspi-control.py" focus "$1" "$2"; sleep 0.15; }
 
-# click_on ROLE NAME — a real mouse click in the middle of the control.
+# click_on ROLE NAME [SCALE] — a real mouse click in the middle of the
+# control. Qt 6.4 tells AT-SPI its places in its own pixels, which are SCALE
+# (QT_SCALE_FACTOR) of the screen's.
 click_on() {
-  local at
+  local at x y scale=${3:-1}
   at=$(/usr/bin/python3 "$here_lib/atspi-control.py" centre "$1" "$2") || return 1
-  # shellcheck disable=SC2086 # "X Y"
-  xdotool mousemove $at click 1
+  read -r x y <<<"$at"
+  xdotool mousemove $((x * scale)) $((y * scale)) click 1
   sleep 0.3
 }

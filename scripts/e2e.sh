@@ -24,21 +24,13 @@ here=$(dirname "$(realpath "$0")")
 # shellcheck source=e2e-lib.sh
 source "$here/e2e-lib.sh"
 
-# A session bus of its own, set up once, before anything else runs.
-if [[ -z ${TAVREL_E2E_WORK:-} ]]; then
-  TAVREL_E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-e2e.XXXXXX")
-  export TAVREL_E2E_WORK
-  private_env "$TAVREL_E2E_WORK"
-  exec dbus-run-session -- bash "$0" "$bin"
-fi
-work=$TAVREL_E2E_WORK
+on_private_bus "$0" "$bin"
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-e2e.XXXXXX")
 run_dir="$work/run"
-mkdir -p "$run_dir"
-app_pid=""
 failures=0
 
 cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  stop_app
   stop_x
   if ((failures == 0)); then rm -rf "$work"; else echo "kept for inspection: $work" >&2; fi
 }
@@ -51,6 +43,7 @@ check() { # check DESCRIPTION COMMAND...
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
+private_env "$work"
 start_free_x || exit 1
 start_a11y || { fail "no accessibility bus"; exit 1; }
 echo "display $DISPLAY, working directory $run_dir"
@@ -60,15 +53,7 @@ px() { echo $(( ($1 * 2 + 15) / 30 )); }
 client_w=$(px 6192) client_h=$(px 5244)
 place_x=$(px 2976) place_y=$(px 2232)
 
-start_app() {
-  (cd "$run_dir" && exec "$bin") >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  win=$(wait_window "Tavrel 1.02") || { fail "the main window did not appear"; exit 1; }
-  # There is no window manager to hand the keyboard focus to the new window,
-  # so do what one would.
-  xdotool windowfocus --sync "$win"
-  sleep 0.3
-}
+start() { start_app "$run_dir" || { fail "the main window did not appear"; exit 1; }; }
 
 # leave_by_exit — «Выход» by its access key; the program must end by itself.
 leave_by_exit() {
@@ -140,7 +125,7 @@ check_log() {
 }
 
 # --- First run: a fresh start --------------------------------------------
-start_app
+start
 window_checks
 check "a fresh start leaves an empty tavrel.ini" test -f "$run_dir/tavrel.ini" -a ! -s "$run_dir/tavrel.ini"
 
@@ -186,7 +171,7 @@ check "«Выход» wrote tavrel.ini, 388 or 512 bytes long (got $size)" test 
 cp "$run_dir/tavrel.ini" "$work/first.ini"
 
 # --- Second run: another process reads both files ------------------------
-start_app
+start
 typed 9                                   # into a, where the focus starts
 keys alt+Cyrillic_ze                      # «&Загрузить»
 # The restored choices at work: x2 follows x1 under «Одно решение», the

@@ -18,9 +18,8 @@ mkdir -p "$out" "$out2"
 out=$(realpath "$out") out2=$(realpath "$out2")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-shots.XXXXXX")
-app_pid=""
 cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  stop_app
   stop_x
   rm -rf "$work"
 }
@@ -29,19 +28,10 @@ trap cleanup EXIT
 private_env "$work"
 start_free_x 2400x1600x24
 
-start_app() {
-  local dir="$work/run-$1"
-  rm -rf "$dir"; mkdir -p "$dir"
-  (cd "$dir" && QT_SCALE_FACTOR=$1 exec "$bin") >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  win=$(wait_window "Tavrel 1.02") || { echo "the main window did not appear" >&2; exit 1; }
-  xdotool windowfocus --sync "$win"
-  sleep 0.5
-}
-
-stop_app() {
-  kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true
-  app_pid=""
+# fresh_start SCALE — the program at that scale in an empty working directory.
+fresh_start() {
+  rm -rf "$work/run-$1"
+  start_app "$work/run-$1" QT_SCALE_FACTOR="$1" || { echo "the main window did not appear" >&2; exit 1; }
 }
 
 # fill A B C — empties the three coefficient fields, types into them and
@@ -57,7 +47,7 @@ fill() {
 
 for scale in 1 2; do
   dest=$out; ((scale == 2)) && dest=$out2
-  start_app "$scale"
+  fresh_start "$scale"
   fill 1 -2 -1
   keys F3
   sol=$(wait_window "Подробное решение") || { echo "the solution window did not appear" >&2; exit 1; }

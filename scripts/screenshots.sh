@@ -13,43 +13,27 @@ out2=${3:-$(dirname "$bin")/screenshots-x2}
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=e2e-lib.sh
 source "$here/e2e-lib.sh"
+on_private_bus "$0" "$@"
 mkdir -p "$out" "$out2"
 out=$(realpath "$out") out2=$(realpath "$out2")
 
-# A session bus of its own, for finding the menu over AT-SPI.
-if [[ -z ${TAVREL_SHOTS_WORK:-} ]]; then
-  TAVREL_SHOTS_WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-shots.XXXXXX")
-  export TAVREL_SHOTS_WORK
-  private_env "$TAVREL_SHOTS_WORK"
-  exec dbus-run-session -- bash "$0" "$bin" "$out" "$out2"
-fi
-work=$TAVREL_SHOTS_WORK
-app_pid=""
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-shots.XXXXXX")
 cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  stop_app
   stop_x
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+private_env "$work"
 # Room for the window at scale 2 at its place.
 start_free_x 2048x1536x24
 start_a11y || { echo "no accessibility bus" >&2; exit 1; }
 
-# start_app SCALE — a fresh start in an empty working directory.
-start_app() {
-  local dir="$work/run-$1"
-  rm -rf "$dir"; mkdir -p "$dir"
-  (cd "$dir" && QT_SCALE_FACTOR=$1 exec "$bin") >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  win=$(wait_window "Tavrel 1.02") || { echo "the main window did not appear" >&2; exit 1; }
-  xdotool windowfocus --sync "$win"
-  sleep 0.5
-}
-
-stop_app() {
-  kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true
-  app_pid=""
+# fresh_start SCALE — the program at that scale in an empty working directory.
+fresh_start() {
+  rm -rf "$work/run-$1"
+  start_app "$work/run-$1" QT_SCALE_FACTOR="$1" || { echo "the main window did not appear" >&2; exit 1; }
 }
 
 # solve A B C — types the coefficients into the empty fields and solves.
@@ -62,12 +46,7 @@ solve() {
 # does; the menu is found by its accessible name. Qt gives its places over
 # AT-SPI in pixels before QT_SCALE_FACTOR, so they are scaled here.
 open_about() {
-  local s=$1 at x y
-  at=$(/usr/bin/python3 "$here/atspi-control.py" centre "menu item" "Справка") ||
-    { echo "no help menu" >&2; exit 1; }
-  read -r x y <<<"$at"
-  xdotool mousemove $((x * s)) $((y * s)) click 1
-  sleep 0.4
+  click_on "menu item" "Справка" "$1" || { echo "no help menu" >&2; exit 1; }
   keys Down Return
   about=$(wait_window "О прграмме..") || { echo "the About window did not appear" >&2; exit 1; }
   sleep 0.5
@@ -77,7 +56,7 @@ for scale in 1 2; do
   dest=$out; ((scale == 2)) && dest=$out2
 
   # The main window as it opens.
-  start_app "$scale"
+  fresh_start "$scale"
   shot "$win" "$dest/main-window.png"
 
   # The About window, and the main window behind it still in use.
@@ -87,7 +66,7 @@ for scale in 1 2; do
 
   # A journal of a dozen entries: solves with two, one and no roots at
   # several widths, and coefficients computed from roots.
-  start_app "$scale"
+  fresh_start "$scale"
   solve 1 -3 2
   solve 1 -2 1
   solve 1 2 5

@@ -11,21 +11,14 @@ bin=$(realpath "${1:?usage: screen_reader.sh path/to/tavrel}")
 here=$(dirname "$(realpath "$0")")
 scripts=$(realpath "$here/../../scripts")
 
-# A session bus of our own, so that nothing of the caller's desktop listens.
-if [[ -z ${TAVREL_PRIVATE_BUS:-} ]]; then
-  TAVREL_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@" 2>&1 |
-    grep -v 'Failed to set fd limit' || true
-  exit "${PIPESTATUS[0]}"
-fi
-
 # shellcheck source=../../scripts/e2e-lib.sh
 source "$scripts/e2e-lib.sh"
+on_private_bus "$0" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-a11y.XXXXXX")
-app_pid="" bus_pid="" listener_pid=""
+listener_pid=""
 cleanup() {
   [[ -n $listener_pid ]] && kill "$listener_pid" 2>/dev/null
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
+  stop_app
   stop_x
   rm -rf "$work"
 }
@@ -33,15 +26,8 @@ trap cleanup EXIT
 
 private_env "$work"
 start_free_x
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus_pid=$!
-
-mkdir -p "$work/run"
-(cd "$work/run" && exec "$bin") >"$work/app.log" 2>&1 &
-app_pid=$!
-win=$(wait_window "Tavrel 1.02") || { echo "the main window did not appear" >&2; exit 1; }
-xdotool windowfocus --sync "$win"
+start_a11y
+start_app "$work/run" || { echo "the main window did not appear" >&2; exit 1; }
 
 failures=0
 # expect FILE LINE... — each line must stand in the file, whole.
