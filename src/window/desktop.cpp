@@ -9,7 +9,11 @@
 #include <QStyleFactory>
 #include <QSvgRenderer>
 
+#include <QPointer>
+#include <QStyleOption>
+
 #include <algorithm>
+#include <functional>
 
 namespace ui {
 
@@ -41,12 +45,97 @@ bool styleAskedFor(int argc, const char *const *argv)
 
 // A desktop that names a style (Breeze under KDE, Fusion under most others)
 // gets it; Qt takes its plain Windows style only when nothing named one.
+namespace {
+
+// An icon made by `make` the first time it is looked at.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
+    QString key() const override { return QStringLiteral("tavrel-deferred"); }
+
+private:
+    const QIcon &icon()
+    {
+        if (make_) {
+            icon_ = make_();
+            make_ = nullptr;
+        }
+        return icon_;
+    }
+    std::function<QIcon()> make_;
+    QIcon icon_;
+};
+
+// The application's style as it is, except that the menu bar's and the tool
+// bars' overflow arrows are only read when one is shown. Qt reads them from
+// image files whose type it asks every image plugin about, which would load
+// them all at start for an arrow the window never shows.
+class ProgramStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        // The style object outlives the icons of the widgets it serves; the
+        // option and the widget may not.
+        QPointer<QStyle> base = baseStyle();
+        const bool rightToLeft = (option ? option->direction : QGuiApplication::layoutDirection())
+                                 == Qt::RightToLeft;
+        return QIcon(new DeferredIconEngine([base, icon, rightToLeft] {
+            if (!base)
+                return QIcon();
+            QStyleOption asked;
+            asked.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+            return base->standardIcon(icon, &asked, nullptr);
+        }));
+    }
+};
+
+} // namespace
+
 void settleStyle(bool asked)
 {
-    if (asked)
-        return;
-    if (QApplication::style()->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QStyle *style = QApplication::style();
+    const QString name = style->name();
+    if (!asked && name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0)
+        style = QStyleFactory::create(QStringLiteral("Fusion"));
+    // The proxy takes the style over.
+    QApplication::setStyle(new ProgramStyle(style));
+}
+
+QString styleName()
+{
+    const QStyle *style = QApplication::style();
+    while (const auto *proxy = qobject_cast<const QProxyStyle *>(style)) {
+        if (!style->name().isEmpty())
+            break;
+        style = proxy->baseStyle();
+    }
+    return style->name();
 }
 
 namespace {
@@ -90,7 +179,7 @@ namespace {
 // reaching two pixels further left.
 class RoomySelectorStyle : public QProxyStyle {
 public:
-    RoomySelectorStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    RoomySelectorStyle() : QProxyStyle(QStyleFactory::create(styleName())) {}
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
                          SubControl part, const QWidget *widget) const override
     {

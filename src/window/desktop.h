@@ -19,6 +19,8 @@ bool styleAskedFor(int argc, const char *const *argv);
 // Leaves the style that Qt chose from the user's request or the desktop's
 // settings; when neither named one, Fusion instead of Qt's bare fallback.
 void settleStyle(bool asked);
+// The name of the application's style, the one a proxy of it draws with.
+QString styleName();
 
 // The program's icon, drawn from its vector picture at every size asked for.
 QIcon programIcon();

@@ -1,4 +1,5 @@
 #include "window/framestyle.h"
+#include "window/desktop.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -17,7 +18,7 @@ class FrameStyle : public QProxyStyle {
 public:
     // A style object of its own of the application's kind: a proxy takes the
     // style it is given over.
-    FrameStyle() : QProxyStyle(QApplication::style()->name()) {}
+    FrameStyle() : QProxyStyle(styleName()) {}
 
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
                          SubControl part, const QWidget *widget) const override

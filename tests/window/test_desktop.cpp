@@ -12,6 +12,7 @@
 #include <QStyleFactory>
 #include <QToolTip>
 
+#include <memory>
 #include <vector>
 
 // --- The style ---------------------------------------------------------------
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 class Style : public ::testing::Test {
 protected:
     void TearDown() override { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
-    static QString current() { return QApplication::style()->name().toLower(); }
+    static QString current() { return ui::styleName().toLower(); }
 };
 
 // Qt falls back to its plain Windows style when neither the user nor the
@@ -83,6 +84,28 @@ TEST_F(Style, TheUsersStyleStays)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     ui::settleStyle(true);
     EXPECT_EQ(current(), QStringLiteral("windows"));
+}
+
+// The overflow arrows of menu and tool bars, read only when looked at, are
+// the very pictures the style itself gives, in both directions.
+TEST_F(Style, OverflowArrowsAreTheStylesOwn)
+{
+    ui::settleStyle(false);
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const auto arrow : {QStyle::SP_ToolBarHorizontalExtensionButton,
+                             QStyle::SP_ToolBarVerticalExtensionButton}) {
+        for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QStyleOption option;
+            option.direction = direction;
+            const QIcon ours = QApplication::style()->standardIcon(arrow, &option, nullptr);
+            const QIcon theirs = plain->standardIcon(arrow, &option, nullptr);
+            ASSERT_FALSE(ours.isNull()) << arrow;
+            EXPECT_EQ(ours.availableSizes(), theirs.availableSizes()) << arrow;
+            for (const int side : {8, 16, 32})
+                EXPECT_EQ(ours.pixmap(side, side).toImage(), theirs.pixmap(side, side).toImage())
+                    << arrow << " " << direction << " " << side;
+        }
+    }
 }
 
 // --- The icon ---------------------------------------------------------------
