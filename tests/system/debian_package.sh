@@ -72,7 +72,9 @@ hardened=$(grep -- '-D_FORTIFY_SOURCE=2' <<<"$commands" | grep -c -- '-fstack-pr
 ((total > 0 && hardened == total)) \
   && pass "all $total sources compiled with -D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
   || fail "$hardened of $total sources compiled with -D_FORTIFY_SOURCE=2 -fstack-protector-strong"
-nm -D "$out/tree/usr/bin/tavrel" | grep -q ' U __stack_chk_fail@' \
+# grep reads nm's list to its end: a grep -q that stops at the match kills nm
+# by a broken pipe, which pipefail counts as a failure.
+nm -D "$out/tree/usr/bin/tavrel" | grep ' U __stack_chk_fail@' >/dev/null \
   && pass "the program has the stack protector" || fail "the program lacks the stack protector"
 readelf -d "$out/tree/usr/bin/tavrel" | grep -q 'FLAGS.*BIND_NOW' \
   && readelf -lW "$out/tree/usr/bin/tavrel" | grep -q GNU_RELRO \
