@@ -183,8 +183,9 @@ protected:
         case Fault::fullDisk:
         case Fault::readOnlyFile: EXPECT_EQ(contents(name), earlier); break;
         case Fault::folderTakesNoNewFileOnAFullDisk:
-            if (row.file == Which::journal)
+            if (row.file == Which::journal) {
                 EXPECT_EQ(contents(name), earlier);
+            }
             break;
         case Fault::fifoAtStart:
         case Fault::fifoSwappedIn: EXPECT_TRUE(isFifo(name)); break;
@@ -236,8 +237,9 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
     }
     }
     // The folder's last word: no new file here.
-    if (row.fault == Fault::folderTakesNoNewFile || row.fault == Fault::folderTakesNoNewFileOnAFullDisk)
+    if (row.fault == Fault::folderTakesNoNewFile || row.fault == Fault::folderTakesNoNewFileOnAFullDisk) {
         ASSERT_NE(::access(".", W_OK), 0);
+    }
 
     create();
     form->showMessage = [this](const QString &text) { messages << text; };
@@ -261,8 +263,9 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
         EXPECT_EQ(messages, saveMessage.isEmpty() ? QStringList() : QStringList{saveMessage});
         EXPECT_EQ(journalButtons(), (JournalButtons{true, true, saveMessage.isEmpty() ? false : true}));
         EXPECT_EQ(journalEntries(), journalBefore);
-        if (row.fault == Fault::folderTakesNoNewFile)
+        if (row.fault == Fault::folderTakesNoNewFile) {
             EXPECT_EQ(journal::decodeJournal(contents(name)).entries, journalBefore);
+        }
         expectTheFileAsBefore(row, name, earlier);
         expectNothingLeftBehind();
 
