@@ -48,6 +48,54 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+// Where a window of the given size goes beside the main window's frame on
+// the screen's free room. The title bar and frame that the window manager
+// adds are not known before the window is shown; a margin stands for them.
+QRect SolutionWindow::besideWindow(const QRect &mainFrame, QSize size, const QRect &room)
+{
+    constexpr int gap = 8;
+    constexpr int frame = 32;
+    const QSize smallest(560, 360);
+    const QRect sides[] = {
+        QRect(QPoint(mainFrame.right() + gap, room.top()), room.bottomRight()),
+        QRect(QPoint(room.left(), mainFrame.bottom() + gap), room.bottomRight()),
+        QRect(room.topLeft(), QPoint(mainFrame.left() - gap, room.bottom())),
+        QRect(room.topLeft(), QPoint(room.right(), mainFrame.top() - gap)),
+    };
+    auto fits = [&](const QRect &side, QSize s) {
+        return side.width() >= s.width() + frame && side.height() >= s.height() + frame;
+    };
+    // The place in a side nearest to the main window's corner.
+    auto placeIn = [&](const QRect &side, QSize s) {
+        QPoint at(std::clamp(mainFrame.left(), side.left(), std::max(side.left(), side.right() - s.width() - frame)),
+                  std::clamp(mainFrame.top(), side.top(), std::max(side.top(), side.bottom() - s.height() - frame)));
+        if (side.left() > mainFrame.right())
+            at.setX(side.left());
+        if (side.top() > mainFrame.bottom())
+            at.setY(side.top());
+        if (side.right() < mainFrame.left())
+            at.setX(side.right() - s.width() - frame);
+        if (side.bottom() < mainFrame.top())
+            at.setY(side.bottom() - s.height() - frame);
+        return QRect(at, s);
+    };
+    for (const QRect &side : sides)
+        if (fits(side, size))
+            return placeIn(side, size);
+    const QRect *largest = nullptr;
+    for (const QRect &side : sides)
+        if (fits(side, smallest) && (!largest || side.width() * side.height() > largest->width() * largest->height()))
+            largest = &side;
+    if (largest)
+        return placeIn(*largest, size.boundedTo(largest->size() - QSize(frame, frame)));
+    // A screen too small for any side: over the main window's right part, as
+    // much of the window on the screen as will go.
+    QPoint at = mainFrame.topRight() + QPoint(gap, 0);
+    at.setX(std::max(room.left(), std::min(at.x(), room.right() - size.width())));
+    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - size.height())));
+    return QRect(at, size);
+}
+
 SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(form)
 {
     setObjectName(QStringLiteral("solutionWindow"));
@@ -220,15 +268,14 @@ void Form1::mnuExplain_Click()
 {
     if (!solutionWindow_) {
         solutionWindow_ = new SolutionWindow(this);
-        // Beside the main window where the screen has room for it.
+        // Beside the main window, never over it: to its right, below it, to
+        // its left or above it, whichever side has room; where none has room
+        // for the whole window, it shrinks into the largest free side.
+        // move() places the window's frame, as the room is reckoned.
         if (QScreen *screen = this->screen()) {
-            const QRect room = screen->availableGeometry();
-            QPoint at = frameGeometry().topRight() + QPoint(8, 0);
-            if (at.x() + solutionWindow_->width() > room.right())
-                at.setX(std::max(room.left(), room.right() - solutionWindow_->width()));
-            if (at.y() + solutionWindow_->height() > room.bottom())
-                at.setY(std::max(room.top(), room.bottom() - solutionWindow_->height()));
-            solutionWindow_->move(at);
+            const QRect place = SolutionWindow::besideWindow(frameGeometry(), solutionWindow_->size(), screen->availableGeometry());
+            solutionWindow_->resize(place.size());
+            solutionWindow_->move(place.topLeft());
         }
     }
     solutionWindow_->refresh();

@@ -6,6 +6,7 @@
 
 #include "calc/steps.h"
 
+#include <QRect>
 #include <QWidget>
 
 class Form1;
@@ -19,6 +20,11 @@ class SolutionWindow : public QWidget {
 public:
     // A window of its own over the main window, closed with it.
     explicit SolutionWindow(Form1 *form);
+
+    // Where a window of the given size opens beside the main window's frame:
+    // to its right, below, to its left or above, whichever side of the free
+    // room takes it whole; else shrunk into the largest side.
+    static QRect besideWindow(const QRect &mainFrame, QSize size, const QRect &room);
 
     // Reads the coefficient fields again and shows their solution.
     void refresh();

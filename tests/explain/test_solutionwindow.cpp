@@ -233,3 +233,35 @@ TEST_F(MainWindowAlike, WithTheSolutionWindowOpen)
 }
 
 } // namespace
+
+// Where the window opens: beside the main window's frame (413 × 368 at
+// 198, 131, as the main window stands), never over it while a side has room.
+struct PlaceRow {
+    const char *name;
+    QRect room;
+    QRect expected;
+};
+
+class SolutionWindowPlace : public ::testing::TestWithParam<PlaceRow> {};
+
+TEST_P(SolutionWindowPlace, BesideTheMainWindow)
+{
+    const QRect mainFrame(198, 111, 414, 389);
+    const QRect got = SolutionWindow::besideWindow(mainFrame, QSize(1040, 580), GetParam().room);
+    auto text = [](const QRect &r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+               + std::to_string(r.height());
+    };
+    EXPECT_EQ(text(got), text(GetParam().expected));
+    if (GetParam().room.width() >= 1366) {
+        EXPECT_FALSE(got.adjusted(0, 0, 32, 32).intersects(mainFrame)) << "over the main window";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SolutionWindowPlace,
+    ::testing::Values(PlaceRow{"Wide_RightOfIt", QRect(0, 0, 1920, 1080), QRect(619, 111, 1040, 580)},
+                      PlaceRow{"Tall_BelowIt", QRect(0, 0, 1600, 1200), QRect(198, 507, 1040, 580)},
+                      PlaceRow{"Laptop_RightOfItShrunk", QRect(0, 0, 1366, 768), QRect(619, 111, 715, 580)},
+                      PlaceRow{"Small_OverItsRightPart", QRect(0, 0, 1024, 768), QRect(0, 111, 1040, 580)}),
+    [](const ::testing::TestParamInfo<PlaceRow> &info) { return std::string(info.param.name); });
