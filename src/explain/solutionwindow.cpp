@@ -88,11 +88,12 @@ QRect SolutionWindow::besideWindow(const QRect &mainFrame, QSize size, const QRe
             largest = &side;
     if (largest)
         return placeIn(*largest, size.boundedTo(largest->size() - QSize(frame, frame)));
-    // A screen too small for any side: over the main window's right part, as
-    // much of the window on the screen as will go.
+    // A screen too small for any side: over the main window's right part,
+    // never larger than the screen.
+    size = size.boundedTo(room.size() - QSize(frame, frame));
     QPoint at = mainFrame.topRight() + QPoint(gap, 0);
-    at.setX(std::max(room.left(), std::min(at.x(), room.right() - size.width())));
-    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - size.height())));
+    at.setX(std::max(room.left(), std::min(at.x(), room.x() + room.width() - size.width() - frame)));
+    at.setY(std::max(room.top(), std::min(at.y(), room.y() + room.height() - size.height() - frame)));
     return QRect(at, size);
 }
 

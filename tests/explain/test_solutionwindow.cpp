@@ -263,5 +263,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlaceRow{"Wide_RightOfIt", QRect(0, 0, 1920, 1080), QRect(619, 111, 1040, 580)},
                       PlaceRow{"Tall_BelowIt", QRect(0, 0, 1600, 1200), QRect(198, 507, 1040, 580)},
                       PlaceRow{"Laptop_RightOfItShrunk", QRect(0, 0, 1366, 768), QRect(619, 111, 715, 580)},
-                      PlaceRow{"Small_OverItsRightPart", QRect(0, 0, 1024, 768), QRect(0, 111, 1040, 580)}),
+                      PlaceRow{"Small_OverItsRightPart", QRect(0, 0, 1024, 768), QRect(0, 111, 992, 580)},
+                      PlaceRow{"ScaleTwo_NoLargerThanTheScreen", QRect(0, 0, 800, 600), QRect(0, 0, 768, 568)}),
     [](const ::testing::TestParamInfo<PlaceRow> &info) { return std::string(info.param.name); });
