@@ -76,8 +76,8 @@ hardened=$(grep -- '-D_FORTIFY_SOURCE=2' <<<"$commands" | grep -c -- '-fstack-pr
 # by a broken pipe, which pipefail counts as a failure.
 nm -D "$out/tree/usr/bin/tavrel" | grep ' U __stack_chk_fail@' >/dev/null \
   && pass "the program has the stack protector" || fail "the program lacks the stack protector"
-readelf -d "$out/tree/usr/bin/tavrel" | grep -q 'FLAGS.*BIND_NOW' \
-  && readelf -lW "$out/tree/usr/bin/tavrel" | grep -q GNU_RELRO \
+grep -q 'FLAGS.*BIND_NOW' <<<"$(readelf -d "$out/tree/usr/bin/tavrel")" \
+  && grep -q GNU_RELRO <<<"$(readelf -lW "$out/tree/usr/bin/tavrel")" \
   && pass "the program is linked with -z relro -z now" || fail "the program lacks RELRO or BIND_NOW"
 
 # The licence: the machine-readable copyright file holds the text of LICENSE,
@@ -101,7 +101,7 @@ grep -q '<project_license>MIT</project_license>' "$out/tree/usr/share/metainfo/o
 changelog=$out/tree/usr/share/doc/tavrel/changelog.Debian.gz
 zcat "$changelog" | head -n1 | grep -q "^tavrel ($version-1) " \
   && pass "the changelog begins with $version-1" || fail "changelog: $(zcat "$changelog" | head -n1)"
-zcat "$out/tree/usr/share/man/man1/tavrel.1.gz" | grep -q '^\.TH TAVREL 1 ' \
+grep -q '^\.TH TAVREL 1 ' <<<"$(zcat "$out/tree/usr/share/man/man1/tavrel.1.gz")" \
   && pass "a manual page tavrel(1)" || fail "no manual page tavrel(1)"
 
 # lintian as a distributor runs it; any error or warning fails.
