@@ -4,9 +4,10 @@
 # the program, starting and stopping it, real input, its windows and their
 # pictures, and its controls found over AT-SPI.
 #
-# A script sets bin (the program) and work (its temporary folder) and uses
-#   on_private_bus "$0" "$@"; private_env "$work"; start_free_x; start_a11y
-#   start_app DIR ...; stop_app; stop_x
+# A script sets bin (the program) and uses
+#   on_private_bus "$0" "$@"; begin_session NAME (or work=... and
+#   private_env "$work"); start_free_x; start_a11y;
+#   start_app DIR ... or fresh_start SCALE; stop_app; stop_x
 # shellcheck shell=bash
 
 here_lib=$(dirname "${BASH_SOURCE[0]}")
@@ -61,6 +62,15 @@ on_private_bus() {
   exit "${PIPESTATUS[0]}"
 }
 
+# begin_session NAME — a temporary folder $work (NAME.XXXXXX) with the
+# private environment in it; at exit the program and the X server are stopped
+# and the folder removed.
+begin_session() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+  trap 'stop_app; stop_x; rm -rf "$work"' EXIT
+  private_env "$work"
+}
+
 # start_app DIR [VAR=VALUE...] — starts "$bin" in DIR (made if missing) with
 # those variables set, its output appended to $work/app.log; sets app_pid and
 # win, its main window, and hands that window the keyboard focus as a window
@@ -73,6 +83,13 @@ start_app() {
   win=$(wait_window "Tavrel 1.02") || return 1
   xdotool windowfocus --sync "$win"
   sleep 0.5
+}
+
+# fresh_start SCALE — the program at QT_SCALE_FACTOR=SCALE in an empty working
+# directory; exits when its window does not appear.
+fresh_start() {
+  rm -rf "$work/run-$1"
+  start_app "$work/run-$1" QT_SCALE_FACTOR="$1" || { echo "the main window did not appear" >&2; exit 1; }
 }
 
 # stop_app — ends the program that start_app started, if it still runs.

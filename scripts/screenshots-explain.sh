@@ -17,22 +17,8 @@ source "$here/e2e-lib.sh"
 mkdir -p "$out" "$out2"
 out=$(realpath "$out") out2=$(realpath "$out2")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-shots.XXXXXX")
-cleanup() {
-  stop_app
-  stop_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-private_env "$work"
+begin_session tavrel-shots
 start_free_x 2400x1600x24
-
-# fresh_start SCALE — the program at that scale in an empty working directory.
-fresh_start() {
-  rm -rf "$work/run-$1"
-  start_app "$work/run-$1" QT_SCALE_FACTOR="$1" || { echo "the main window did not appear" >&2; exit 1; }
-}
 
 # fill A B C — empties the three coefficient fields, types into them and
 # presses «Решить» (its access key), the focus ending in a.

@@ -17,24 +17,10 @@ on_private_bus "$0" "$@"
 mkdir -p "$out" "$out2"
 out=$(realpath "$out") out2=$(realpath "$out2")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-shots.XXXXXX")
-cleanup() {
-  stop_app
-  stop_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-private_env "$work"
+begin_session tavrel-shots
 # Room for the window at scale 2 at its place.
 start_free_x 2048x1536x24
 start_a11y || { echo "no accessibility bus" >&2; exit 1; }
-
-# fresh_start SCALE — the program at that scale in an empty working directory.
-fresh_start() {
-  rm -rf "$work/run-$1"
-  start_app "$work/run-$1" QT_SCALE_FACTOR="$1" || { echo "the main window did not appear" >&2; exit 1; }
-}
 
 # solve A B C — types the coefficients into the empty fields and solves.
 solve() {
