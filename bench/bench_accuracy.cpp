@@ -6,6 +6,7 @@
 // the texts the window shows for it.
 
 #include "calc/numbertext.h"
+#include "calc/textplaces.h"
 #include "calc/solve.h"
 
 #include <benchmark/benchmark.h>
@@ -693,32 +694,6 @@ double textValue(Random &rnd)
     }
 }
 
-// The place of the last digit that a cut text keeps, as a power of ten.
-int lastKeptPlace(const std::string &text)
-{
-    const std::size_t e = text.find('E');
-    const std::string mantissa = text.substr(0, e);
-    const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
-    const std::size_t comma = mantissa.find(',');
-    const int decimals = comma == std::string::npos ? 0 : int(mantissa.size() - comma - 1);
-    return exponent - decimals;
-}
-
-// The place of the 15th significant digit of a number text, as a power of
-// ten: the text stands for its number to within one unit there.
-int fifteenthPlace(const std::string &text)
-{
-    const std::size_t e = text.find('E');
-    if (e != std::string::npos)
-        return std::stoi(text.substr(e + 1)) - 14;
-    const std::size_t start = text[0] == '-' ? 1 : 0;
-    const std::size_t comma = std::min(text.find(','), text.size());
-    if (text.compare(start, comma - start, "0") != 0)
-        return int(comma - start) - 1 - 14;
-    const std::size_t first = text.find_first_not_of('0', comma + 1);
-    return -int(first - comma) - 14;
-}
-
 void reportTexts()
 {
     constexpr int lowestPlace = -400, highestPlace = 400;
@@ -811,39 +786,31 @@ const std::vector<Equation> &timingEquations()
     return eqs;
 }
 
-void BM_Solve(benchmark::State &state)
+// Times one solve over a set of equations, taken round by round.
+template <typename Solve>
+void timeEach(benchmark::State &state, const std::vector<Equation> &eqs, Solve solve)
 {
-    const auto &eqs = timingEquations();
     std::size_t i = 0;
-    for (auto _ : state) {
-        const Equation &e = eqs[i++ % eqs.size()];
-        benchmark::DoNotOptimize(calc::solveQuadratic(e.a, e.b, e.c));
-    }
+    for (auto _ : state)
+        solve(eqs[i++ % eqs.size()]);
 }
+
+void solveOurs(const Equation &e) { benchmark::DoNotOptimize(calc::solveQuadratic(e.a, e.b, e.c)); }
+
+void BM_Solve(benchmark::State &state) { timeEach(state, timingEquations(), solveOurs); }
 BENCHMARK(BM_Solve);
 
-void BM_SolveWholeRange(benchmark::State &state)
-{
-    const auto &eqs = wholeRangeTimingEquations();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Equation &e = eqs[i++ % eqs.size()];
-        benchmark::DoNotOptimize(calc::solveQuadratic(e.a, e.b, e.c));
-    }
-}
+void BM_SolveWholeRange(benchmark::State &state) { timeEach(state, wholeRangeTimingEquations(), solveOurs); }
 BENCHMARK(BM_SolveWholeRange);
 
 void BM_SolveGslWholeRange(benchmark::State &state)
 {
-    const auto &eqs = wholeRangeTimingEquations();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Equation &e = eqs[i++ % eqs.size()];
+    timeEach(state, wholeRangeTimingEquations(), [](const Equation &e) {
         double x0, x1;
         benchmark::DoNotOptimize(gsl_poly_solve_quadratic(e.a, e.b, e.c, &x0, &x1));
         benchmark::DoNotOptimize(x0);
         benchmark::DoNotOptimize(x1);
-    }
+    });
 }
 BENCHMARK(BM_SolveGslWholeRange);
 
@@ -851,10 +818,7 @@ BENCHMARK(BM_SolveGslWholeRange);
 // text of D.
 void BM_SolveAndCut(benchmark::State &state)
 {
-    const auto &eqs = timingEquations();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Equation &e = eqs[i++ % eqs.size()];
+    timeEach(state, timingEquations(), [](const Equation &e) {
         const auto s = calc::solveQuadratic(e.a, e.b, e.c);
         std::string x1, x2, d;
         if (s->kind != Kind::NoRealRoot) {
@@ -866,7 +830,7 @@ void BM_SolveAndCut(benchmark::State &state)
         benchmark::DoNotOptimize(x1);
         benchmark::DoNotOptimize(x2);
         benchmark::DoNotOptimize(d);
-    }
+    });
 }
 BENCHMARK(BM_SolveAndCut);
 

@@ -21,21 +21,6 @@
 
 namespace {
 
-// The status of a load together with what it read.
-struct LoadOutcome {
-    bool ok = false;
-    QString reason;
-    journal::Loaded loaded;
-};
-[[maybe_unused]] LoadOutcome loadFile(const QString &path)
-{
-    LoadOutcome o;
-    const files::Status s = journal::loadJournalFile(path, o.loaded);
-    o.ok = s.ok;
-    o.reason = s.reason;
-    return o;
-}
-
 QTemporaryDir *workDir = nullptr;
 
 QString pathOf(const char *name) { return workDir->filePath(QString::fromLatin1(name)); }
@@ -111,8 +96,8 @@ void Load(benchmark::State &state)
 {
     journal::saveJournalFile(pathOf("log.txt"), fileBytes());
     for (auto _ : state) {
-        LoadOutcome read = loadFile(pathOf("log.txt"));
-        if (!read.ok || read.loaded.entries.size() != journal::capacity)
+        journal::Loaded read;
+        if (!journal::loadJournalFile(pathOf("log.txt"), read).ok || read.entries.size() != journal::capacity)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(read);
     }
@@ -165,8 +150,9 @@ void LoadOneLineOf100MB(benchmark::State &state)
     const double before = peakMegabytes();
     writeOneLineFile(pathOf("huge.txt"), qint64(100) << 20);
     for (auto _ : state) {
-        LoadOutcome read = loadFile(pathOf("huge.txt"));
-        if (!read.ok || read.loaded.entries.size() != 1 || read.loaded.report.cut != 1)
+        journal::Loaded read;
+        if (!journal::loadJournalFile(pathOf("huge.txt"), read).ok || read.entries.size() != 1
+            || read.report.cut != 1)
             state.SkipWithError("huge load failed");
         benchmark::DoNotOptimize(read);
     }

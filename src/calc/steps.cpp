@@ -377,6 +377,16 @@ Explanation explainEquation(const EquationTexts &texts)
     if (!exactForms)
         line(K::Roots, "Точная запись корней слишком длинная (в ней числа больше чем из "
                            + std::to_string(readableDigits) + " цифр); ниже корни в десятичной записи.");
+    // Roots with a square root in them: the formula line ends in their
+    // simplified form where that differs from what it shows, and the roots
+    // are written one by one.
+    auto takeSurdForms = [&](std::string &formula) {
+        const std::string simplified = surdText(roots, "\u00b1");
+        if (withoutSpaces(simplified) != withoutSpaces(formula.substr(formula.rfind(" = (") + 3)))
+            formula += " = " + simplified;
+        root1 = surdRoot(roots, true);
+        root2 = surdRoot(roots, false);
+    };
     if (roots.kind == ExactRoots::Kind::OneRational) {
         root1 = root2 = shownRoot(roots.x1).text;
         line(K::Formula, "x = " + minus + "b / 2a = " + minusB.text + " / " + denominator);
@@ -390,13 +400,8 @@ Explanation explainEquation(const EquationTexts &texts)
         }
         std::string formula = x1 + ",\u2082 = (" + minus + "b \u00b1 i\u221a|D|) / 2a = (" + minusB.text
                               + " \u00b1 " + underRoot + ") / " + denominator;
-        if (exactForms) {
-            const std::string simplified = surdText(roots, "\u00b1");
-            if (withoutSpaces(simplified) != withoutSpaces(formula.substr(formula.rfind(" = (") + 3)))
-                formula += " = " + simplified;
-            root1 = surdRoot(roots, true);
-            root2 = surdRoot(roots, false);
-        }
+        if (exactForms)
+            takeSurdForms(formula);
         line(K::Formula, formula);
         if (exactForms)
             line(K::Roots, x1 + " = " + root1 + ", " + x2 + " = " + root2);
@@ -407,13 +412,8 @@ Explanation explainEquation(const EquationTexts &texts)
         std::string formula = x1 + ",\u2082 = (" + minus + "b \u00b1 \u221aD) / 2a = (" + minusB.text
                               + " \u00b1 " + rootD + ") / " + denominator;
         if (roots.kind == ExactRoots::Kind::TwoIrrational) {
-            if (exactForms) {
-                const std::string simplified = surdText(roots, "\u00b1");
-                if (withoutSpaces(simplified) != withoutSpaces(formula.substr(formula.rfind(" = (") + 3)))
-                    formula += " = " + simplified;
-                root1 = surdRoot(roots, true);
-                root2 = surdRoot(roots, false);
-            }
+            if (exactForms)
+                takeSurdForms(formula);
         } else {
             root1 = shownRoot(roots.x1).text;
             root2 = shownRoot(roots.x2).text;

@@ -4,6 +4,7 @@
 #include "exact.h"
 
 #include "calc/numbertext.h"
+#include "calc/textplaces.h"
 #include "calc/roots.h"
 #include "calc/solve.h"
 
@@ -199,32 +200,6 @@ double textValue(Random &rnd)
     default:
         return rnd.at(rnd.integer(-30, 60));
     }
-}
-
-// The place of the last digit that a cut text keeps, as a power of ten.
-int lastKeptPlace(const std::string &text)
-{
-    const std::size_t e = text.find('E');
-    const std::string mantissa = text.substr(0, e);
-    const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
-    const std::size_t comma = mantissa.find(',');
-    const int decimals = comma == std::string::npos ? 0 : int(mantissa.size() - comma - 1);
-    return exponent - decimals;
-}
-
-// The place of the 15th significant digit of a number text, as a power of
-// ten: the text stands for its number to within one unit there.
-int fifteenthPlace(const std::string &text)
-{
-    const std::size_t e = text.find('E');
-    if (e != std::string::npos)
-        return std::stoi(text.substr(e + 1)) - 14;
-    const std::size_t start = text[0] == '-' ? 1 : 0;
-    const std::size_t comma = std::min(text.find(','), text.size());
-    if (text.compare(start, comma - start, "0") != 0)
-        return int(comma - start) - 1 - 14;
-    const std::size_t first = text.find_first_not_of('0', comma + 1);
-    return -int(first - comma) - 14;
 }
 
 // |x − v| below (or, with atMost, up to) one unit at 10^place, exactly.

@@ -1,6 +1,7 @@
 // The journal file's bytes, and reading files as this program and others
 // write them; the disk side in a temporary directory.
 
+#include "journal/loadoutcome.h"
 #include "journal/logfile.h"
 #include "support/rows.h"
 
@@ -38,21 +39,6 @@ void PrintTo(const LoadReport &r, std::ostream *os)
 } // namespace journal
 
 namespace {
-
-// The status of a load together with what it read.
-struct LoadOutcome {
-    bool ok = false;
-    QString reason;
-    journal::Loaded loaded;
-};
-[[maybe_unused]] LoadOutcome loadFile(const QString &path)
-{
-    LoadOutcome o;
-    const files::Status s = journal::loadJournalFile(path, o.loaded);
-    o.ok = s.ok;
-    o.reason = s.reason;
-    return o;
-}
 
 QByteArray hex(const char *digits) { return QByteArray::fromHex(digits); }
 

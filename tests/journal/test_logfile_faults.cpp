@@ -5,6 +5,7 @@
 // runs and finds its directory in an environment variable.
 
 #include "journal/childprocess.h"
+#include "journal/loadoutcome.h"
 #include "journal/logfile.h"
 
 #include <QDir>
@@ -14,21 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The status of a load together with what it read.
-struct LoadOutcome {
-    bool ok = false;
-    QString reason;
-    journal::Loaded loaded;
-};
-[[maybe_unused]] LoadOutcome loadFile(const QString &path)
-{
-    LoadOutcome o;
-    const files::Status s = journal::loadJournalFile(path, o.loaded);
-    o.ok = s.ok;
-    o.reason = s.reason;
-    return o;
-}
 
 
 const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
