@@ -134,6 +134,7 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
 
     copyButton = new QPushButton(QStringLiteral("Копировать"), this);
     copyButton->setObjectName(QStringLiteral("copy"));
+    copyButton->setEnabled(false); // nothing to copy before the first steps
     saveButton = new QPushButton(QStringLiteral("Сохранить график…"), this);
     saveButton->setObjectName(QStringLiteral("saveGraph"));
     auto *hint = new QLabel(QStringLiteral("Колесо мыши или +/− — масштаб, перетаскивание или стрелки — "
@@ -204,6 +205,9 @@ void SolutionWindow::refresh()
                               "коэффициенты a, b и c.</p>");
     stepsView->setHtml(body);
     graph->setExplanation(explanation_);
+    // Steps to copy only when there are steps: a verdict alone (an empty or
+    // bad field) stands beside the hint that there are none.
+    copyButton->setEnabled(!explanation_.lines.empty());
     saveButton->setEnabled(graph->hasCurve());
 }
 

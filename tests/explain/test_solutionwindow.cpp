@@ -126,6 +126,29 @@ TEST_F(SolutionWindowTest, StepsAreTextForScreenReadersAndTheClipboard)
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("2x² − 6x + 4 = 0\n")));
 }
 
+// «Копировать» is there for steps: not before the fields hold an equation,
+// and it follows every refresh.
+TEST_F(SolutionWindowTest, CopyIsEnabledOnlyWithStepsToCopy)
+{
+    start();
+    choose(2);
+    SolutionWindow *w = open();
+    EXPECT_FALSE(w->copyButton->isEnabled()) << "empty fields";
+    solve(QStringLiteral("2"), QStringLiteral("-6"), QStringLiteral("4"));
+    EXPECT_TRUE(w->copyButton->isEnabled());
+    solveAgain(QStringLiteral("2"), QString(), QStringLiteral("4"));
+    EXPECT_FALSE(w->copyButton->isEnabled()) << "empty b";
+    solveAgain(QStringLiteral("0"), QStringLiteral("-6"), QStringLiteral("4"));
+    EXPECT_TRUE(w->copyButton->isEnabled()) << "a = 0 has its own steps";
+    solveAgain(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("4"));
+    EXPECT_FALSE(w->copyButton->isEnabled()) << "b is no number";
+    // Shown again after the fields changed behind it, it reads them anew.
+    w->close();
+    solveAgain(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"));
+    open();
+    EXPECT_TRUE(w->copyButton->isEnabled());
+}
+
 TEST_F(SolutionWindowTest, SavesTheGraphAsPngOrSvg)
 {
     start();
