@@ -1,6 +1,7 @@
 #include "explain/solutionwindow.h"
 
 #include "explain/parabolagraph.h"
+#include "window/accessibility.h"
 #include "window/desktop.h"
 #include "window/form1.h"
 
@@ -104,6 +105,9 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     setWindowIcon(ui::programIcon());
     // The program ends with its main window, not with this one.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // A window to screen readers, named by its title, as the main window is;
+    // Qt would present a plain widget as a nameless client area.
+    ui::presentWithRole(this, QAccessible::Window);
 
     verdictLabel = new QLabel(this);
     verdictLabel->setObjectName(QStringLiteral("verdict"));

@@ -6,6 +6,7 @@
 #include "explain/solutionwindow.h"
 #include "support/formfixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -147,6 +148,25 @@ TEST_F(SolutionWindowTest, CopyIsEnabledOnlyWithStepsToCopy)
     solveAgain(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"));
     open();
     EXPECT_TRUE(w->copyButton->isEnabled());
+}
+
+// To a screen reader it is a window of its own, named by its title, as the
+// main window is, not a nameless area.
+TEST_F(SolutionWindowTest, IsAWindowNamedByItsTitleForScreenReaders)
+{
+    start();
+    SolutionWindow *w = open();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(w);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Подробное решение"));
+    // and its controls are still found inside it
+    QAccessibleInterface *steps = QAccessible::queryAccessibleInterface(w->stepsView);
+    ASSERT_TRUE(steps);
+    QAccessibleInterface *top = steps;
+    while (top->parent() && top->parent()->role() != QAccessible::Application)
+        top = top->parent();
+    EXPECT_EQ(top->object(), w);
 }
 
 TEST_F(SolutionWindowTest, SavesTheGraphAsPngOrSvg)

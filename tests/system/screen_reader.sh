@@ -77,6 +77,21 @@ if ! wait_for grep -qF -- "$told" "$work/events.txt"; then
 fi
 kill "$listener_pid" 2>/dev/null; listener_pid=""
 
+# The solution window, opened with F3: a window named by its title.
+keys F3
+sol=$(wait_window "Подробное решение") || { echo "the solution window did not appear" >&2; exit 1; }
+sleep 0.5
+/usr/bin/python3 "$scripts/a11y-tree.py" >"$work/tree-solution.txt"
+expect "$work/tree-solution.txt" 'frame «Подробное решение»' 'push button «Копировать»'
+refuse "$work/tree-solution.txt" 'filler «Подробное решение»'
+xdotool windowfocus --sync "$sol"
+keys Escape
+if ! wait_for bash -c '! xdotool search --onlyvisible --name "^Подробное решение\$" >/dev/null'; then
+  echo "Escape did not close the solution window" >&2
+  failures=$((failures + 1))
+fi
+xdotool windowfocus --sync "$win"
+
 # The About window, opened with the mouse from the help menu, found by its name.
 click_on "menu item" "Справка" || failures=$((failures + 1))
 keys Down Return
@@ -87,8 +102,8 @@ expect "$work/tree-about.txt" 'dialog «О прграмме..»' 'image «Зна
   'label «x1=2; x2=1» [Результат] labelled-by «Результат»'
 
 if ((failures)); then
-  echo "--- the tree as read:" >&2
-  cat "$work/tree-about.txt" >&2
+  echo "--- the trees as read:" >&2
+  cat "$work/tree-solution.txt" "$work/tree-about.txt" >&2
   exit 1
 fi
 echo "the screen reader's view is as expected"
