@@ -161,11 +161,14 @@ public:
     }
     QIconEngine *clone() const override { return new VectorIconEngine; }
     QString key() const override { return QStringLiteral("tavrel-vector"); }
-    // The sizes a window manager or a task bar is handed.
+    // The sizes the window manager is handed with the window, for its title
+    // bar and its switcher; they double on a screen at scale 2. Larger
+    // pictures come from the installed icon, which the desktop finds by the
+    // desktop entry's name.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
-        for (int side : {16, 22, 24, 32, 48, 64, 96, 128, 256})
+        for (int side : {16, 24, 32, 48, 64})
             sizes << QSize(side, side);
         return sizes;
     }

@@ -103,8 +103,14 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
         QCoreApplication::exit(0);
     };
 
-    createControls();
-    createMenus();
+    {
+        // A line edit lays its empty text out once in the application's font
+        // before it takes its own, which would load the desktop's face at
+        // start only to drop it; the controls are made in the window's font.
+        const ui::ApplicationFontScope windowFont(sansFont());
+        createControls();
+        createMenus();
+    }
     bindEvents();
     orderTabs();
     ui::describeForScreenReaders(*this);

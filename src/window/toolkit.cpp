@@ -1,5 +1,6 @@
 #include "window/toolkit.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -45,6 +46,13 @@ QFont monoFont()
     font.setPixelSize(11);
     return font;
 }
+
+ApplicationFontScope::ApplicationFontScope(const QFont &font) : before_(QApplication::font())
+{
+    QApplication::setFont(font);
+}
+
+ApplicationFontScope::~ApplicationFontScope() { QApplication::setFont(before_); }
 
 bool installRussianQtTexts()
 {

@@ -41,6 +41,19 @@ QRect twipsRect(int left, int top, int width, int height);
 QFont sansFont(bool bold = false);
 QFont monoFont();
 
+// Makes `font` the application's font for as long as it lives, then gives
+// back the one before.
+class ApplicationFontScope {
+public:
+    explicit ApplicationFontScope(const QFont &font);
+    ~ApplicationFontScope();
+    ApplicationFontScope(const ApplicationFontScope &) = delete;
+    ApplicationFontScope &operator=(const ApplicationFontScope &) = delete;
+
+private:
+    QFont before_;
+};
+
 // Qt's own texts (context menus, dialog buttons) in Russian, like ours.
 bool installRussianQtTexts();
 

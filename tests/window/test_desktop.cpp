@@ -115,7 +115,7 @@ TEST(ProgramIcon, DrawnSharpAtEveryScale)
     const QIcon icon = ui::programIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
-    EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(64, 64)));
     for (const qreal scale : {1.0, 1.5, 2.0, 3.0}) {
         const QPixmap picture = ui::programPicture(scale);
         EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(32, 32)) << scale;
