@@ -10,6 +10,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,24 +172,8 @@ private:
 struct Start {
     double mapped;  // ms from the fork to the window mapped
     double painted; // ... to its first picture on the screen
-    double cpu;     // ms of processor time its threads took until then
+    double cpu;     // ms of processor time all its threads took, those ended too
 };
-
-// The processor time of all threads of `pid` so far, in ms, from the
-// scheduler's nanosecond counts: steadier than the wall clock on a busy
-// machine.
-double cpuTime(pid_t pid)
-{
-    double total = 0;
-    std::error_code error;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
-        double ns = 0;
-        if (std::ifstream(task.path() / "schedstat") >> ns)
-            total += ns / 1e6;
-    }
-    return total;
-}
 
 // Starts `program` in `directory` on `display` and times it; the program is
 // then killed.
@@ -216,10 +201,14 @@ Start timeStart(Watcher &watcher, const std::string &program, const std::string 
     Start times{since(), 0, 0};
     const bool painted = window && watcher.waitForPaint(*window, std::chrono::seconds(20));
     times.painted = since();
-    times.cpu = cpuTime(pid);
+    // Killed at once, the program's processor time is the time it took to
+    // get there: an idle event loop costs next to nothing.
     kill(pid, SIGKILL);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    times.cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
     if (!window)
         die(program + " mapped no window within 20 s");
     if (!painted)

@@ -3,7 +3,10 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
+#include <thread>
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +20,10 @@ int main(int argc, char *argv[])
     }
     // Read before QApplication takes its own options off the command line.
     const bool styleAsked = ui::styleAskedFor(argc, argv);
+    // Reading the system's font configuration is the longest single step of
+    // the start; it runs while Qt connects to the display and loads its
+    // plugins, and is done before the first text is measured.
+    std::thread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tavrel"));
@@ -25,6 +32,7 @@ int main(int argc, char *argv[])
     if (!ui::installRussianQtTexts())
         qWarning("tavrel: Qt's Russian translation was not found; its own texts stay in English");
 
+    fontConfiguration.join();
     Form1 form;
     form.Form_Load();
     form.showAtStart();

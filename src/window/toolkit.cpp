@@ -27,6 +27,10 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(px(left), px(top), px(width), px(height));
 }
 
+// Every text these faces show is in Windows-1251, which both cover whole (and
+// so do the DejaVu faces behind them), so no other face is merged in: Qt then
+// no longer asks fontconfig at start for the list of fallback faces of each
+// face and script.
 QFont sansFont(bool bold)
 {
     QFont font;
@@ -34,6 +38,7 @@ QFont sansFont(bool bold)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     font.setBold(bold);
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
@@ -44,6 +49,7 @@ QFont monoFont()
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     font.setPixelSize(11);
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 

@@ -9,10 +9,12 @@
 #include <QHelpEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStringDecoder>
 #include <QStyleFactory>
 #include <QToolTip>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // --- The style ---------------------------------------------------------------
@@ -137,6 +139,38 @@ TEST(ProgramIcon, DrawnSharpAtEveryScale)
     const int twice = reddish(ui::programPicture(2).toImage());
     EXPECT_GT(once, 20);
     EXPECT_GT(twice, once * 3);
+}
+
+// --- The faces ---------------------------------------------------------------
+
+// The window's faces merge no other face in, so they must hold every
+// character a caption, a field or the journal can show: all of Windows-1251.
+TEST(Faces, HoldEveryWindows1251Character)
+{
+    QByteArray bytes;
+    for (int b = 0x20; b <= 0xff; ++b)
+        if (b != 0x7f && b != 0x98) // no character
+            bytes.append(static_cast<char>(b));
+    const QString all = QStringDecoder("windows-1251").decode(bytes);
+    ASSERT_EQ(all.size(), bytes.size());
+    for (const auto &[name, font] : {std::pair{"sans", ui::sansFont()},
+                                     std::pair{"bold", ui::sansFont(true)},
+                                     std::pair{"mono", ui::monoFont()}}) {
+        const QFontMetrics metrics(font);
+        for (const QChar ch : all)
+            EXPECT_TRUE(metrics.inFont(ch)) << name << " lacks U+" << std::hex << int(ch.unicode());
+    }
+}
+
+// The controls are made while the application's font is the window's own;
+// the desktop's comes back for the dialogs afterwards.
+TEST(WindowFonts, TheApplicationsFontIsGivenBack)
+{
+    const QFont before = QApplication::font();
+    Form1 another;
+    EXPECT_EQ(QApplication::font(), before);
+    EXPECT_EQ(another.Text1->font(), ui::sansFont());
+    EXPECT_EQ(another.List1->font(), ui::monoFont());
 }
 
 // --- The result boxes -------------------------------------------------------
