@@ -10,8 +10,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 const QColor ParabolaGraph::curveColour(0, 90, 210);
 const QColor ParabolaGraph::rootColour(210, 30, 30);
@@ -28,8 +30,6 @@ double smallestSpan(double lo, double hi)
 {
     return std::max(std::ldexp(std::max(std::fabs(lo), std::fabs(hi)), -36), 1e-290);
 }
-
-QString numberLabel(double v) { return QString::fromStdString(calc::mathNumber(v)); }
 
 // 1, 2 or 5 times a power of ten, near span / count.
 double niceStep(double span, double count)
@@ -48,6 +48,9 @@ struct Ticks {
     double at(int i) const { return (first + i) * step; }
 };
 
+// The least room between two tick labels.
+constexpr double tickLabelGap = 6;
+
 // Ticks with at least minPixels between them.
 Ticks ticksFor(double lo, double hi, double pixels, double minPixels)
 {
@@ -64,11 +67,88 @@ Ticks ticksFor(double lo, double hi, double pixels, double minPixels)
     return t;
 }
 
+// The power of ten of a tick step (1, 2 or 5 times it).
+int stepExponent(double step)
+{
+    // The margin keeps 1E-05, which log10 may give as -5.000000001, at -5.
+    return static_cast<int>(std::floor(std::log10(step) + 1e-9));
+}
+
+// The texts of an axis's ticks, all in one notation chosen from the largest
+// tick, each with the digits that the step needs and no trailing zeros, in
+// the program's number text with proper minus signs: plain digits below a
+// million and from a thousandth on («−0,25», «120000», «0,001»), else the
+// exponent form («5E+14», «1,5E+15», «2,5E−05»).
+QStringList tickTexts(const Ticks &t)
+{
+    QStringList texts;
+    double largest = 0;
+    for (int i = 0; i < t.count; ++i)
+        largest = std::max(largest, std::fabs(t.at(i)));
+    const bool exponentForm = largest >= 1e6 || (largest > 0 && largest < 1e-3);
+    const int k = stepExponent(t.step);
+    for (int i = 0; i < t.count; ++i) {
+        const double v = t.at(i);
+        char buf[64];
+        std::to_chars_result done{};
+        if (t.first + i == 0) {
+            texts << QStringLiteral("0");
+            continue;
+        }
+        if (exponentForm) {
+            const int e = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+            done = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, std::clamp(e - k, 0, 14));
+        } else {
+            done = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::clamp(-k, 0, 20));
+        }
+        std::string text(buf, done.ptr);
+        // No trailing zeros in the decimals, nor a comma left alone.
+        const std::size_t exponentAt = std::min(text.find('e'), text.size());
+        std::string digits = text.substr(0, exponentAt);
+        if (digits.find('.') != std::string::npos) {
+            digits.erase(digits.find_last_not_of('0') + 1);
+            if (digits.back() == '.')
+                digits.pop_back();
+        }
+        text = digits + text.substr(exponentAt);
+        for (char &ch : text) {
+            if (ch == '.')
+                ch = ',';
+            else if (ch == 'e')
+                ch = 'E';
+        }
+        texts << QString::fromStdString(text).replace(u'-', QChar(0x2212));
+    }
+    return texts;
+}
+
 QFont labelFont()
 {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(11);
     return f;
+}
+
+// The ticks of the x-axis, at least 70 pixels apart and far enough apart
+// that their widest label fits between neighbours with a gap, unless that
+// would leave fewer than two.
+Ticks xTicksFor(double lo, double hi, double pixels, const QFontMetricsF &fm)
+{
+    double minPixels = 70;
+    Ticks t = ticksFor(lo, hi, pixels, minPixels);
+    for (int round = 0; round < 4 && t.count >= 2; ++round) {
+        double widest = 0;
+        for (const QString &text : tickTexts(t))
+            widest = std::max(widest, fm.horizontalAdvance(text));
+        if (t.step / (hi - lo) * pixels >= widest + tickLabelGap)
+            break;
+        minPixels = widest + tickLabelGap;
+        const Ticks wider = ticksFor(lo, hi, pixels, minPixels);
+        if (wider.count < 2)
+            break;
+        t = wider;
+    }
+    return t;
 }
 
 // Liang–Barsky: the part of the segment from p to q inside r, if any.
@@ -235,8 +315,8 @@ QRectF ParabolaGraph::plotArea(QSizeF size) const
     // Room on the left for the widest label of the y-axis.
     double widest = fm.horizontalAdvance(QStringLiteral("−0,5"));
     const Ticks yt = ticksFor(view_.yMin, view_.yMax, height, 40);
-    for (int i = 0; i < yt.count; ++i)
-        widest = std::max(widest, fm.horizontalAdvance(numberLabel(yt.at(i))));
+    for (const QString &text : tickTexts(yt))
+        widest = std::max(widest, fm.horizontalAdvance(text));
     const double left = std::min(widest + 12, size.width() * 0.45);
     return QRectF(left, top, std::max(10.0, size.width() - left - 14), height);
 }
@@ -317,6 +397,43 @@ QString ParabolaGraph::hiddenMarksText(QSizeF s) const
     return parts.join(QStringLiteral("; "));
 }
 
+std::vector<ParabolaGraph::TickLabel> ParabolaGraph::tickLabels(QSizeF size) const
+{
+    std::vector<TickLabel> labels;
+    if (!drawable_)
+        return labels;
+    const QRectF plot = plotArea(size);
+    const QFontMetricsF fm(labelFont());
+    const double h = fm.height();
+    // One that would touch a label placed before it is left out.
+    auto place = [&](const QString &text, QRectF rect, bool onXAxis) {
+        const QRectF room = rect.adjusted(-tickLabelGap / 2, -1, tickLabelGap / 2, 1);
+        const bool clash = std::any_of(labels.begin(), labels.end(),
+                                       [&](const TickLabel &o) { return o.place.intersects(room); });
+        if (!clash)
+            labels.push_back({text, rect, onXAxis});
+    };
+    // Below the plot, under their ticks.
+    const Ticks xt = xTicksFor(view_.xMin, view_.xMax, plot.width(), fm);
+    const QStringList xTexts = tickTexts(xt);
+    for (int i = 0; i < xt.count; ++i) {
+        const double px = toPixel(xt.at(i), 0, size).x();
+        const double w = fm.horizontalAdvance(xTexts[i]);
+        place(xTexts[i], QRectF(std::clamp(px - w / 2, 0.0, std::max(0.0, size.width() - w)), plot.bottom() + 4, w, h),
+              true);
+    }
+    // Left of the plot, level with their ticks.
+    const Ticks yt = ticksFor(view_.yMin, view_.yMax, plot.height(), 40);
+    const QStringList yTexts = tickTexts(yt);
+    for (int i = 0; i < yt.count; ++i) {
+        const double py = toPixel(0, yt.at(i), size).y();
+        const QString text = fm.elidedText(yTexts[i], Qt::ElideLeft, plot.left() - 6);
+        const double w = fm.horizontalAdvance(text);
+        place(text, QRectF(plot.left() - 4 - w, std::clamp(py - h / 2, 0.0, size.height() - h), w, h), false);
+    }
+    return labels;
+}
+
 void ParabolaGraph::updateDescription()
 {
     if (!drawable_) {
@@ -375,7 +492,7 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
     }
 
     // Grid and tick labels.
-    const Ticks xt = ticksFor(view_.xMin, view_.xMax, plot.width(), 70);
+    const Ticks xt = xTicksFor(view_.xMin, view_.xMax, plot.width(), fm);
     const Ticks yt = ticksFor(view_.yMin, view_.yMax, plot.height(), 40);
     painter.setPen(QPen(grid, 1));
     for (int i = 0; i < xt.count; ++i) {
@@ -387,23 +504,8 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
         painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
     }
     painter.setPen(text);
-    double lastRight = -1e9;
-    for (int i = 0; i < xt.count; ++i) {
-        const double px = toPixel(xt.at(i), 0, size).x();
-        const QString label = numberLabel(xt.at(i));
-        const double w = fm.horizontalAdvance(label);
-        double left = std::clamp(px - w / 2, 0.0, size.width() - w);
-        if (left < lastRight + 6)
-            continue;
-        painter.drawText(QPointF(left, plot.bottom() + 4 + fm.ascent()), label);
-        lastRight = left + w;
-    }
-    for (int i = 0; i < yt.count; ++i) {
-        const double py = toPixel(0, yt.at(i), size).y();
-        const QString label = fm.elidedText(numberLabel(yt.at(i)), Qt::ElideLeft, plot.left() - 6);
-        const double w = fm.horizontalAdvance(label);
-        painter.drawText(QPointF(plot.left() - 4 - w, py + fm.ascent() / 2 - 1), label);
-    }
+    for (const TickLabel &label : tickLabels(size))
+        painter.drawText(label.place, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, label.text);
 
     // Everything of the plane from here on stays inside the plot.
     painter.setClipRect(plot);

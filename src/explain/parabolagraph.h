@@ -47,6 +47,18 @@ public:
     QPointF toPixel(double x, double y, QSizeF size) const;
     double xAt(double pixelX, QSizeF size) const;
 
+    // The tick labels of both axes as drawn in a picture of the given size:
+    // the text and the place of each, none over another or outside the
+    // picture. An axis writes all its labels in one notation, chosen from
+    // its largest tick: plain digits while they are short, else the
+    // exponent form of the main window's numbers («5E+14», «1,5E+15»).
+    struct TickLabel {
+        QString text;
+        QRectF place;
+        bool onXAxis = true;
+    };
+    std::vector<TickLabel> tickLabels(QSizeF size) const;
+
     // Draws the whole graph as the widget shows it into any paint device
     // (an image, an SVG file) of the given size.
     void render(QPainter &painter, QSizeF size) const;

@@ -2,12 +2,14 @@
 // where the marks sit, what stays inside the plot, and the view under the
 // wheel, dragging and double clicks.
 
+#include "calc/numbertext.h"
 #include "explain/parabolagraph.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -184,6 +187,106 @@ INSTANTIATE_TEST_SUITE_P(
                       GraphCase{"Huge", "1E+200", "-3E+200", "2E+200"},
                       GraphCase{"Tiny", "1E-200", "-1E-190", "-2E-180"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Tick labels: one notation per axis, each the number of its place, none
+// over another, over the plot or off the picture; in the smallest graph and
+// in a roomy one.
+struct TickCase {
+    const char *name;
+    const char *a, *b, *c;
+    std::optional<ParabolaGraph::View> view; // the first view when none
+};
+
+void PrintTo(const TickCase &row, std::ostream *os) { *os << row.name; }
+
+struct PictureSize {
+    int width, height;
+};
+
+void PrintTo(const PictureSize &s, std::ostream *os) { *os << s.width << "x" << s.height; }
+
+class TickLabels : public ::testing::TestWithParam<std::tuple<TickCase, PictureSize>> {};
+
+TEST_P(TickLabels, ReadAsOneNotationPerAxisAndStayApart)
+{
+    const auto &[row, pictureSize] = GetParam();
+    const QSize size(pictureSize.width, pictureSize.height);
+    ParabolaGraph graph;
+    graph.resize(size);
+    graph.setExplanation(calc::explainEquation({row.a, row.b, row.c}));
+    ASSERT_TRUE(graph.hasCurve());
+    if (row.view)
+        graph.setView(*row.view);
+    const std::vector<ParabolaGraph::TickLabel> labels = graph.tickLabels(size);
+    const QRectF picture(QPointF(0, 0), QSizeF(size));
+    const QRectF plot = graph.plotArea(size);
+    const QRegularExpression exponentForm(QStringLiteral("^−?[1-9](,[0-9]*[1-9])?E[+−][0-9]{2,3}$"));
+    const QRegularExpression plainForm(QStringLiteral("^−?(0|[1-9][0-9]{0,5})(,[0-9]*[1-9])?$"));
+    for (bool onX : {true, false}) {
+        const char *axis = onX ? "x" : "y";
+        int count = 0, exponents = 0, plain = 0;
+        QStringList texts;
+        double previous = 0;
+        for (const ParabolaGraph::TickLabel &label : labels) {
+            if (label.onXAxis != onX)
+                continue;
+            ++count;
+            texts << label.text;
+            if (exponentForm.match(label.text).hasMatch())
+                ++exponents;
+            else if (plainForm.match(label.text).hasMatch())
+                plain += label.text != QStringLiteral("0"); // the origin, in either notation
+            else
+                ADD_FAILURE() << axis << " label in neither notation: " << label.text.toStdString();
+            // The number that it reads stands where the label is.
+            const auto value = calc::readNumber(QString(label.text).replace(QChar(0x2212), u'-').toStdString());
+            ASSERT_TRUE(value) << label.text.toStdString();
+            const QPointF at = graph.toPixel(*value, *value, size);
+            const QPointF centre = label.place.center();
+            const bool atTheEdge = label.place.left() <= 0 || label.place.right() >= size.width();
+            if (onX && !atTheEdge) {
+                EXPECT_NEAR(at.x(), centre.x(), 1.0) << label.text.toStdString();
+            }
+            if (!onX) {
+                EXPECT_NEAR(at.y(), centre.y(), 1.0) << label.text.toStdString();
+            }
+            if (count > 1) {
+                EXPECT_NE(*value, previous) << axis << " neighbours alike: " << label.text.toStdString();
+            }
+            previous = *value;
+            EXPECT_TRUE(picture.contains(label.place)) << label.text.toStdString() << " leaves the picture";
+            EXPECT_FALSE(label.place.intersects(plot)) << label.text.toStdString() << " over the plot";
+        }
+        EXPECT_GE(count, 2) << axis;
+        EXPECT_TRUE(exponents == 0 || plain == 0)
+            << axis << " mixes notations: " << texts.join(QStringLiteral(" ")).toStdString();
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t k = i + 1; k < labels.size(); ++k)
+            EXPECT_FALSE(labels[i].place.intersects(labels[k].place))
+                << labels[i].text.toStdString() << " touches " << labels[k].text.toStdString();
+}
+
+using View = ParabolaGraph::View;
+INSTANTIATE_TEST_SUITE_P(
+    Views, TickLabels,
+    ::testing::Combine(
+        ::testing::Values(
+            TickCase{"FarRoots", "1", "-100000000,00000001", "1", std::nullopt},
+            TickCase{"TwoRoots", "2", "-6", "4", std::nullopt},
+            TickCase{"AroundOneE15", "1", "-2", "-1", View{1e15 - 500, 1e15 + 500, -7e14, 1.6e15}},
+            TickCase{"HundredThousands", "1", "-2", "-1", View{-250000, 990000, -0.3, 0.7}},
+            TickCase{"TenThousandths", "1", "-2", "-1", View{-1.6e-4, 1.6e-4, -2e-4, 5e-4}},
+            TickCase{"AroundOneFinely", "1", "-2", "-1", View{0.9987, 1.0013, -2, 10}},
+            TickCase{"MillionthsOffZero", "1", "-2", "-1", View{1 - 3e-6, 1 + 5e-6, 123456.5, 123456.6}},
+            TickCase{"WholeRange", "1", "-2", "-1", View{-1e300, 1e300, -1e300, 1e300}},
+            TickCase{"NearTheSmallest", "1", "-2", "-1", View{-3e-290, 3e-290, -1e-250, 2e-250}}),
+        ::testing::Values(PictureSize{320, 240}, PictureSize{640, 420})),
+    [](const auto &info) {
+        const PictureSize size = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) + "x"
+               + std::to_string(size.height);
+    });
 
 class Graph : public ::testing::Test {
 protected:
