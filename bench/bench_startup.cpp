@@ -1,8 +1,10 @@
 // Start-up time of Tavrel against a bare Qt Widgets window built in the same
 // tree (bench_startup_window.cpp): from the fork that starts a program to the
 // X server mapping its top-level window, in a private Xvfb without a window
-// manager. The two programs start alternately, each pair in the other order
-// than the last, and the median of the pairs' ratios is printed.
+// manager, on a session bus of its own as a desktop session has one (without
+// one, Qt starts dbus-launch and waits for it). The two programs start
+// alternately, each pair in the other order than the last, and the median of
+// the pairs' ratios is printed.
 //
 //   bench_startup [--pairs N] [TAVREL BARE_WINDOW]
 
@@ -223,10 +225,24 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+bool variableIsEmpty(const char *name)
+{
+    const char *value = std::getenv(name);
+    return !value || !*value;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (variableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        std::vector<char *> command = {const_cast<char *>("dbus-run-session"),
+                                       const_cast<char *>("--")};
+        command.insert(command.end(), argv, argv + argc);
+        command.push_back(nullptr);
+        execvp(command[0], command.data());
+        die("dbus-run-session did not start (is the package dbus installed?)");
+    }
     int pairs = 40;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
