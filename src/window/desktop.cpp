@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace ui {
 
@@ -143,12 +144,15 @@ namespace {
 const QString iconFile = QStringLiteral(":/tavrel/tavrel.svg");
 
 // Draws the vector picture anew for every size, so the icon is sharp at any
-// scale of the screen.
+// scale of the screen. The picture is read once, when first drawn, and its
+// copies share it.
 class VectorIconEngine : public QIconEngine {
 public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
-        QSvgRenderer(iconFile).render(painter, rect);
+        if (!picture_)
+            picture_ = std::make_shared<QSvgRenderer>(iconFile);
+        picture_->render(painter, rect);
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
@@ -159,7 +163,7 @@ public:
         painter.end();
         return QPixmap::fromImage(image);
     }
-    QIconEngine *clone() const override { return new VectorIconEngine; }
+    QIconEngine *clone() const override { return new VectorIconEngine(*this); }
     QString key() const override { return QStringLiteral("tavrel-vector"); }
     // The sizes the window manager is handed with the window, for its title
     // bar and its switcher; they double on a screen at scale 2. Larger
@@ -172,6 +176,9 @@ public:
             sizes << QSize(side, side);
         return sizes;
     }
+
+private:
+    std::shared_ptr<QSvgRenderer> picture_;
 };
 
 } // namespace
