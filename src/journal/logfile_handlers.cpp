@@ -69,9 +69,11 @@ Form1::SaveAnswer askInABox(QWidget *parent)
     QMessageBox box(QMessageBox::Question, parent->windowTitle(),
                     QStringLiteral("Журнал не сохранён. Сохранить изменения?"), QMessageBox::NoButton,
                     parent);
-    QPushButton *save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    // Each answer has an access key of its own (Alt+С, Alt+Н, Alt+О); Enter
+    // saves and Escape cancels.
+    QPushButton *save = box.addButton(QStringLiteral("&Сохранить"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("&Не сохранять"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();

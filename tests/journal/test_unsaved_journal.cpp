@@ -6,6 +6,7 @@
 #include "settings/settingsfile.h"
 #include "support/formfixture.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -241,15 +242,16 @@ TEST_F(FormTest, AFailedLoadKeepsTheJournalUnsaved)
     EXPECT_EQ(journalEntries().size(), 1);
 }
 
-// The program's own question: its text, its three buttons, Сохранить the
-// default and Escape for Отмена.
+// The program's own question: its text, its three buttons with an access key
+// each and names for screen readers without the "&", Сохранить the default
+// and Escape for Отмена.
 TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
 {
     start();
     solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
     form->askToSave = nullptr;
     QString text;
-    QStringList captions;
+    QStringList captions, spokenNames;
     QString defaultCaption;
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -258,8 +260,11 @@ TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
             return;
         seen = true;
         text = box->text();
-        for (QAbstractButton *b : box->buttons())
+        for (QAbstractButton *b : box->buttons()) {
             captions << b->text();
+            if (QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(b))
+                spokenNames << spoken->text(QAccessible::Name);
+        }
         if (box->defaultButton())
             defaultCaption = box->defaultButton()->text();
         QTest::keyClick(box, Qt::Key_Escape);
@@ -268,9 +273,12 @@ TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
     ASSERT_TRUE(seen);
     EXPECT_EQ(text, QStringLiteral("Журнал не сохранён. Сохранить изменения?"));
     captions.sort();
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Не сохранять"), QStringLiteral("Отмена"),
-                                     QStringLiteral("Сохранить")}));
-    EXPECT_EQ(defaultCaption, QStringLiteral("Сохранить"));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Не сохранять"), QStringLiteral("&Отмена"),
+                                     QStringLiteral("&Сохранить")}));
+    spokenNames.sort();
+    EXPECT_EQ(spokenNames, (QStringList{QStringLiteral("Не сохранять"), QStringLiteral("Отмена"),
+                                        QStringLiteral("Сохранить")}));
+    EXPECT_EQ(defaultCaption, QStringLiteral("&Сохранить"));
     // Escape cancelled: the journal is still there.
     EXPECT_EQ(journalEntries().size(), 1);
     EXPECT_TRUE(form->journalUnsaved);
@@ -284,3 +292,90 @@ TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
     EXPECT_EQ(journalEntries(), QStringList());
     EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("log.txt"))).size() > 0);
 }
+
+// --- The question's access keys ----------------------------------------------------
+
+namespace {
+
+struct AccessKeyCase {
+    char16_t letter;     // pressed with Alt, as the keyboard gives it
+    const char *caption; // the answer it presses, without its "&"
+    Form1::SaveAnswer answer;
+};
+
+std::string rowName(const AccessKeyCase &c)
+{
+    return join({"Alt" + namePart(QString(QChar(c.letter).toUpper())), namePart(c.caption)});
+}
+
+void PrintTo(const AccessKeyCase &c, std::ostream *os) { *os << rowName(c); }
+
+const AccessKeyCase accessKeyCases[] = {
+    {u'с', "Сохранить", Form1::SaveAnswer::save},
+    {u'н', "Не сохранять", Form1::SaveAnswer::discard},
+    {u'о', "Отмена", Form1::SaveAnswer::cancel},
+};
+
+} // namespace
+
+class QuestionAccessKey : public FormTest, public ::testing::WithParamInterface<AccessKeyCase> {};
+
+// Alt and the letter press that answer's button in the question. The box is
+// answered from inside its own event loop, without any timing: the key is
+// sent only once the box is the application's active window (until the
+// platform's activation arrives, access keys still belong to the main
+// window), and the button it pressed is read at once (Qt's buttons take an
+// access key as an animated click, which comes 100 ms later from the loop).
+TEST_P(QuestionAccessKey, PressesItsAnswer)
+{
+    const AccessKeyCase row = GetParam();
+    QStringList messages;
+    create();
+    form->showMessage = [&messages](const QString &text) { messages << text; };
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    form->askToSave = nullptr;
+
+    bool seen = false, active = false;
+    QString pressed;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = true;
+        active = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; });
+        const QChar letter(row.letter);
+        const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, box, key, QString(letter), Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, box, key, QString(letter), Qt::AltModifier);
+        for (QAbstractButton *b : box->buttons())
+            if (b->isDown())
+                pressed = b->text().remove(QLatin1Char('&'));
+        if (pressed.isEmpty())
+            QTest::keyClick(box, Qt::Key_Escape); // lets the test go on
+    });
+    click(form->Command4);
+
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(active);
+    EXPECT_EQ(pressed, QString::fromUtf8(row.caption));
+    EXPECT_EQ(messages, QStringList());
+    const QFileInfo log(pathOf(QStringLiteral("log.txt")));
+    switch (row.answer) {
+    case Form1::SaveAnswer::save:
+        EXPECT_TRUE(log.exists() && log.size() > 0);
+        EXPECT_EQ(journalEntries(), QStringList());
+        break;
+    case Form1::SaveAnswer::discard:
+        EXPECT_FALSE(log.exists());
+        EXPECT_EQ(journalEntries(), QStringList());
+        break;
+    case Form1::SaveAnswer::cancel:
+        EXPECT_FALSE(log.exists());
+        EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("1) x1=2; x2=1")});
+        EXPECT_TRUE(form->journalUnsaved);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuestionAccessKey, ::testing::ValuesIn(accessKeyCases), ByContent());
