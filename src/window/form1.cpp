@@ -107,10 +107,11 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
         // A line edit lays its empty text out once in the application's font
         // before it takes its own, which would load the desktop's face at
         // start only to drop it; the controls are made in the window's font.
+        // The menus are windows in the desktop's font, made after.
         const ui::ApplicationFontScope windowFont(sansFont());
         createControls();
-        createMenus();
     }
+    createMenus();
     bindEvents();
     orderTabs();
     ui::describeForScreenReaders(*this);

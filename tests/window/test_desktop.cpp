@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStringDecoder>
@@ -171,6 +172,12 @@ TEST(WindowFonts, TheApplicationsFontIsGivenBack)
     EXPECT_EQ(QApplication::font(), before);
     EXPECT_EQ(another.Text1->font(), ui::sansFont());
     EXPECT_EQ(another.List1->font(), ui::monoFont());
+    // The menus are windows of their own, in the desktop's font.
+    const QList<QMenu *> menus = another.findChildren<QMenu *>();
+    ASSERT_FALSE(menus.isEmpty());
+    for (const QMenu *menu : menus)
+        EXPECT_EQ(menu->font().toString(), QApplication::font(menu).toString())
+            << menu->title().toStdString();
 }
 
 // --- The result boxes -------------------------------------------------------
