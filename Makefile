@@ -15,7 +15,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-transla
                   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev \
                   libgmp-dev libmpfr-dev libgsl-dev libfontconfig-dev \
                   fonts-liberation2 fonts-dejavu-core
-TEST_PACKAGES  := xvfb xauth xdotool x11-utils imagemagick \
+TEST_PACKAGES  := xvfb xauth xdotool x11-utils imagemagick openbox \
                   desktop-file-utils appstream dpkg-dev file lintian \
                   python3-pyatspi at-spi2-core dbus
 PACKAGE_PACKAGES := dpkg-dev file

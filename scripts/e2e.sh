@@ -6,7 +6,8 @@
 # from roots with journal recording on, saves the journal, changes the four
 # remembered choices and leaves by «Выход»; then a second process starts in
 # the same folder, reads both files back, records one more entry and saves
-# again.
+# again; a third start under the openbox window manager checks what it lets
+# the user do with the window.
 #
 # What only a real X session shows is checked here: the access keys, Cyrillic
 # ones included, pressed as keys; the window's place, fixed size and title as
@@ -31,6 +32,7 @@ failures=0
 
 cleanup() {
   stop_app
+  [[ -n ${wm_pid:-} ]] && { kill "$wm_pid"; wait "$wm_pid"; } 2>/dev/null
   stop_x
   if ((failures == 0)); then rm -rf "$work"; else echo "kept for inspection: $work" >&2; fi
 }
@@ -190,6 +192,26 @@ check_log "$work/second.txt"
 leave_by_exit
 check "the second run saved the choices it had read, byte for byte" \
   cmp "$work/first.ini" "$run_dir/tavrel.ini"
+
+# --- Third run: under a window manager ------------------------------------
+# openbox says in _NET_WM_ALLOWED_ACTIONS what it lets the user do with the
+# window: minimize and close it, never maximize or resize it. (Its default
+# title layout still draws a maximize button, beside the minimize button,
+# that does nothing: openbox places a button whenever one that the window
+# has stands between it and the title.)
+openbox --sm-disable --startup "touch '$work/openbox-ready'" >>"$work/openbox.log" 2>&1 &
+wm_pid=$!
+if wait_for test -e "$work/openbox-ready"; then
+  start
+  actions=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS)
+  check "openbox offers minimizing and closing" \
+    bash -c 'grep -q _NET_WM_ACTION_MINIMIZE <<<"$1" && grep -q _NET_WM_ACTION_CLOSE <<<"$1"' _ "$actions"
+  check "openbox offers neither maximizing nor resizing ($actions)" \
+    bash -c '! grep -qE "_NET_WM_ACTION_(MAXIMIZE|RESIZE)" <<<"$1"' _ "$actions"
+  leave_by_exit
+else
+  fail "openbox did not start"
+fi
 
 if [[ -s $work/app.log ]]; then
   echo "--- the program's own output:"
