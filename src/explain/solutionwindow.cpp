@@ -128,6 +128,8 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     stepsView->setFont(stepsFont);
 
     graph = new ParabolaGraph(this);
+    // A picture to screen readers; its description tells what it shows.
+    ui::presentWithRole(graph, QAccessible::Graphic);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(stepsView);

@@ -167,6 +167,11 @@ TEST_F(SolutionWindowTest, IsAWindowNamedByItsTitleForScreenReaders)
     while (top->parent() && top->parent()->role() != QAccessible::Application)
         top = top->parent();
     EXPECT_EQ(top->object(), w);
+    // the graph is a picture named «График»
+    QAccessibleInterface *graph = QAccessible::queryAccessibleInterface(w->graph);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->role(), QAccessible::Graphic);
+    EXPECT_EQ(graph->text(QAccessible::Name), QStringLiteral("График"));
 }
 
 TEST_F(SolutionWindowTest, SavesTheGraphAsPngOrSvg)
