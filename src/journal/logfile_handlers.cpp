@@ -4,6 +4,7 @@
 #include "journal/logfile.h"
 #include "window/form1.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -64,6 +65,21 @@ QString irregularLines(const journal::LoadReport &r)
            + what.join(QStringLiteral(";\n– ")) + QChar(u'.');
 }
 
+// Qt's message box also presses a button by its letter typed alone. Here a
+// stray «н» would throw the journal away, so an answer's letter counts only
+// with Alt; Enter, Escape, Space and Tab work as ever.
+class LettersNeedAlt : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        return !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+               && !key->text().isEmpty() && key->text().front().isLetter();
+    }
+};
+
 Form1::SaveAnswer askInABox(QWidget *parent)
 {
     QMessageBox box(QMessageBox::Question, parent->windowTitle(),
@@ -76,6 +92,8 @@ Form1::SaveAnswer askInABox(QWidget *parent)
     QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
+    LettersNeedAlt lettersNeedAlt;
+    box.installEventFilter(&lettersNeedAlt);
     box.exec();
     const QMessageBox::ButtonRole role = box.buttonRole(box.clickedButton());
     if (role == QMessageBox::AcceptRole)

@@ -298,14 +298,14 @@ TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
 namespace {
 
 struct AccessKeyCase {
-    char16_t letter;     // pressed with Alt, as the keyboard gives it
+    char16_t letter;     // the access key's letter, as the keyboard gives it
     const char *caption; // the answer it presses, without its "&"
     Form1::SaveAnswer answer;
 };
 
 std::string rowName(const AccessKeyCase &c)
 {
-    return join({"Alt" + namePart(QString(QChar(c.letter).toUpper())), namePart(c.caption)});
+    return join({namePart(QString(QChar(c.letter).toUpper())), namePart(c.caption)});
 }
 
 void PrintTo(const AccessKeyCase &c, std::ostream *os) { *os << rowName(c); }
@@ -318,64 +318,87 @@ const AccessKeyCase accessKeyCases[] = {
 
 } // namespace
 
-class QuestionAccessKey : public FormTest, public ::testing::WithParamInterface<AccessKeyCase> {};
+class QuestionAccessKey : public FormTest, public ::testing::WithParamInterface<AccessKeyCase> {
+protected:
+    // Clear journal with one unsaved entry, and the letter typed in the
+    // question with `modifiers`. The box is answered from inside its own
+    // event loop, without any timing: the key is sent only once the box is the
+    // application's active window (until the platform's activation arrives,
+    // access keys still belong to the main window), to the button that has
+    // the focus, and the button it pressed is read at once (Qt's buttons take
+    // an access key as an animated click, which comes 100 ms later from the
+    // loop). Escape closes a box that nothing answered.
+    QString typeInTheQuestion(QChar letter, Qt::KeyboardModifiers modifiers)
+    {
+        messages.clear();
+        create();
+        form->showMessage = [this](const QString &text) { messages << text; };
+        start();
+        solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+        form->askToSave = nullptr;
 
-// Alt and the letter press that answer's button in the question. The box is
-// answered from inside its own event loop, without any timing: the key is
-// sent only once the box is the application's active window (until the
-// platform's activation arrives, access keys still belong to the main
-// window), and the button it pressed is read at once (Qt's buttons take an
-// access key as an animated click, which comes 100 ms later from the loop).
+        bool seen = false, active = false;
+        QString pressed;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            active = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; });
+            QWidget *focused = box->focusWidget() ? box->focusWidget() : box;
+            const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, focused, key, QString(letter), modifiers);
+            QTest::sendKeyEvent(QTest::Release, focused, key, QString(letter), modifiers);
+            for (QAbstractButton *b : box->buttons())
+                if (b->isDown())
+                    pressed = b->text().remove(QLatin1Char('&'));
+            if (pressed.isEmpty())
+                QTest::keyClick(box, Qt::Key_Escape); // lets the test go on
+        });
+        click(form->Command4);
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(active);
+        return pressed;
+    }
+
+    void expectOutcome(Form1::SaveAnswer answer)
+    {
+        EXPECT_EQ(messages, QStringList());
+        const QFileInfo log(pathOf(QStringLiteral("log.txt")));
+        switch (answer) {
+        case Form1::SaveAnswer::save:
+            EXPECT_TRUE(log.exists() && log.size() > 0);
+            EXPECT_EQ(journalEntries(), QStringList());
+            break;
+        case Form1::SaveAnswer::discard:
+            EXPECT_FALSE(log.exists());
+            EXPECT_EQ(journalEntries(), QStringList());
+            break;
+        case Form1::SaveAnswer::cancel:
+            EXPECT_FALSE(log.exists());
+            EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("1) x1=2; x2=1")});
+            EXPECT_TRUE(form->journalUnsaved);
+            break;
+        }
+    }
+
+    QStringList messages;
+};
+
+// Alt and the letter press that answer's button in the question.
 TEST_P(QuestionAccessKey, PressesItsAnswer)
 {
     const AccessKeyCase row = GetParam();
-    QStringList messages;
-    create();
-    form->showMessage = [&messages](const QString &text) { messages << text; };
-    start();
-    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
-    form->askToSave = nullptr;
+    EXPECT_EQ(typeInTheQuestion(QChar(row.letter), Qt::AltModifier), QString::fromUtf8(row.caption));
+    expectOutcome(row.answer);
+}
 
-    bool seen = false, active = false;
-    QString pressed;
-    QTimer::singleShot(0, form.get(), [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen = true;
-        active = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; });
-        const QChar letter(row.letter);
-        const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Press, box, key, QString(letter), Qt::AltModifier);
-        QTest::sendKeyEvent(QTest::Release, box, key, QString(letter), Qt::AltModifier);
-        for (QAbstractButton *b : box->buttons())
-            if (b->isDown())
-                pressed = b->text().remove(QLatin1Char('&'));
-        if (pressed.isEmpty())
-            QTest::keyClick(box, Qt::Key_Escape); // lets the test go on
-    });
-    click(form->Command4);
-
-    ASSERT_TRUE(seen);
-    EXPECT_TRUE(active);
-    EXPECT_EQ(pressed, QString::fromUtf8(row.caption));
-    EXPECT_EQ(messages, QStringList());
-    const QFileInfo log(pathOf(QStringLiteral("log.txt")));
-    switch (row.answer) {
-    case Form1::SaveAnswer::save:
-        EXPECT_TRUE(log.exists() && log.size() > 0);
-        EXPECT_EQ(journalEntries(), QStringList());
-        break;
-    case Form1::SaveAnswer::discard:
-        EXPECT_FALSE(log.exists());
-        EXPECT_EQ(journalEntries(), QStringList());
-        break;
-    case Form1::SaveAnswer::cancel:
-        EXPECT_FALSE(log.exists());
-        EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("1) x1=2; x2=1")});
-        EXPECT_TRUE(form->journalUnsaved);
-        break;
-    }
+// The letter typed alone answers nothing: a stray «н» must not throw the
+// journal away.
+TEST_P(QuestionAccessKey, TypedAloneAnswersNothing)
+{
+    EXPECT_EQ(typeInTheQuestion(QChar(GetParam().letter), Qt::NoModifier), QString());
+    expectOutcome(Form1::SaveAnswer::cancel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuestionAccessKey, ::testing::ValuesIn(accessKeyCases), ByContent());
