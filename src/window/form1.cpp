@@ -162,6 +162,8 @@ void Form1::createControls()
     Label12->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label12->setAutoFillBackground(true);
     Label12->setBackgroundRole(QPalette::Button);
+    // The frame's line stops short of it, as it does of a frame's caption.
+    Label12->setContentsMargins(3, 0, 0, 0);
 
     // The journal frame.
     Label5 = label(Frame3, "Label5", QStringLiteral("Округлять до:"), 120, 240, 1152, 252, sans);
