@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+#include <system_error>
 #include <thread>
 
 int main(int argc, char *argv[])
@@ -23,7 +24,12 @@ int main(int argc, char *argv[])
     // Reading the system's font configuration is the longest single step of
     // the start; it runs while Qt connects to the display and loads its
     // plugins, and is done before the first text is measured.
-    std::thread fontConfiguration([] { FcInit(); });
+    std::thread fontConfiguration;
+    try {
+        fontConfiguration = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: Qt reads the configuration itself when needed.
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tavrel"));
@@ -32,7 +38,8 @@ int main(int argc, char *argv[])
     if (!ui::installRussianQtTexts())
         qWarning("tavrel: Qt's Russian translation was not found; its own texts stay in English");
 
-    fontConfiguration.join();
+    if (fontConfiguration.joinable())
+        fontConfiguration.join();
     Form1 form;
     form.Form_Load();
     form.showAtStart();
