@@ -105,7 +105,7 @@ NumberShape readExact(std::string_view text)
     return shape;
 }
 
-DecimalText decimalText(const mpq_class &v)
+DecimalText decimalText(const mpq_class &v, int significant)
 {
     if (v == 0)
         return {"0", true};
@@ -123,8 +123,8 @@ DecimalText decimalText(const mpq_class &v)
     while (compareWithPower(e + 1) >= 0)
         ++e;
 
-    // m = |v|·10^(14 − e), rounded half to even to a whole number.
-    const long shift = 14 - e;
+    // m = |v|·10^(significant − 1 − e), rounded half to even to a whole number.
+    const long shift = significant - 1 - e;
     mpz_class scaledNum = num, scaledDen = den;
     if (shift >= 0)
         scaledNum *= tenTo(static_cast<unsigned long>(shift));
@@ -136,8 +136,8 @@ DecimalText decimalText(const mpq_class &v)
     const int half = cmp(2 * rest, scaledDen);
     if (half > 0 || (half == 0 && mpz_odd_p(m.get_mpz_t())))
         ++m;
-    if (m == tenTo(15)) {
-        m = tenTo(14);
+    if (m == tenTo(static_cast<unsigned long>(significant))) {
+        m = tenTo(static_cast<unsigned long>(significant - 1));
         ++e;
     }
     std::string digits = m.get_str();
@@ -145,7 +145,7 @@ DecimalText decimalText(const mpq_class &v)
         digits.pop_back();
 
     std::string text = v < 0 ? "-" : "";
-    if (e < -4 || e >= 15) {
+    if (e < -4 || e >= significant) {
         text += digits[0];
         if (digits.size() > 1)
             text += "," + digits.substr(1);

@@ -25,15 +25,16 @@ struct NumberShape {
 NumberShape readExact(std::string_view text);
 
 // The text of an exact value in the style of the program's number texts:
-// rounded half to even to 15 significant digits, no trailing zeros, the
-// decimal comma, exponent form below 1E-04 and from 1E+15 in magnitude, "-"
-// in front of negative values. `exact` is false when the rounding changed
-// the value. For a value that is a double, the text is that of numberText.
+// rounded half to even to 15 significant digits (or `significant`), no
+// trailing zeros, the decimal comma, exponent form below 1E-04 and from
+// 1E+15 (1E+significant) in magnitude, "-" in front of negative values. `exact` is false when the
+// rounding changed the value. For a value that is a double, the 15-digit
+// text is that of numberText.
 struct DecimalText {
     std::string text;
     bool exact = true;
 };
-DecimalText decimalText(const mpq_class &v);
+DecimalText decimalText(const mpq_class &v, int significant = 15);
 
 // The number (p + sign·q·√r) / s to about `bits` bits, computed without
 // cancellation (when p and the root part nearly cancel, through

@@ -57,11 +57,15 @@ std::size_t digitCount(const mpz_class &n) { return mpz_class(abs(n)).get_str().
 struct Shown {
     std::string text;
     bool exact = true;
+    std::optional<mpq_class> value; // what the text says, when it is rounded
 };
+
+// The value a reader gets from the text.
+mpq_class valueOf(const Shown &s, const mpq_class &v) { return s.value ? *s.value : v; }
 
 Shown fractionText(const mpq_class &v)
 {
-    return {withMinusSigns(v.get_num().get_str()) + "/" + v.get_den().get_str(), true};
+    return {withMinusSigns(v.get_num().get_str()) + "/" + v.get_den().get_str(), true, {}};
 }
 
 bool shortFraction(const mpq_class &v)
@@ -69,15 +73,53 @@ bool shortFraction(const mpq_class &v)
     return digitCount(v.get_num()) <= 15 && digitCount(v.get_den()) <= 15;
 }
 
+Shown rounded(const DecimalText &d) { return {withMinusSigns(d.text), false, readExact(d.text).value}; }
+
 Shown shown(const mpq_class &v)
 {
     const DecimalText d = decimalText(v);
     if (d.exact)
-        return {withMinusSigns(d.text), true};
+        return {withMinusSigns(d.text), true, {}};
     if (shortFraction(v))
         return fractionText(v);
-    return {withMinusSigns(d.text), false};
+    return rounded(d);
 }
+
+// Typed coefficients and the numbers put into the root formula are written
+// in full up to this many significant digits, so that what the steps say
+// holds for the numbers as they stand; longer ones are rounded to 15.
+constexpr int fullDigits = 40;
+
+Shown inFull(const mpq_class &v)
+{
+    Shown s = shown(v);
+    if (s.exact)
+        return s;
+    const DecimalText d = decimalText(v, fullDigits);
+    if (d.exact)
+        return {withMinusSigns(d.text), true, {}};
+    return s;
+}
+
+// A chain of expressions for one value, as in "D = b² − 4ac = … ≈ …": two
+// neighbours are joined by "=" when both are written exactly and by "≈"
+// when either has a rounded number in it.
+class Chain {
+public:
+    explicit Chain(std::string first, bool exact = true) : text_(std::move(first)), exact_(exact) {}
+    Chain &then(const std::string &next, bool exact)
+    {
+        text_ += (exact_ && exact ? " = " : " \u2248 ") + next;
+        exact_ = exact;
+        return *this;
+    }
+    Chain &then(const Shown &next) { return then(next.text, next.exact); }
+    const std::string &text() const { return text_; }
+
+private:
+    std::string text_;
+    bool exact_;
+};
 
 // Roots read best as fractions: 1/2 rather than 0,5.
 Shown shownRoot(const mpq_class &v)
@@ -89,36 +131,45 @@ Shown shownRoot(const mpq_class &v)
 
 std::string equalsOrAbout(const Shown &s) { return (s.exact ? " = " : " \u2248 ") + s.text; }
 
-// The terms with a nonzero coefficient: "2x² − 6x + 4"; "0" when none is.
-std::string polynomialText(double a, double b, double c)
+// The terms of a·x² + b·x + c from the texts of the coefficients, leaving
+// out those given as "": "2x² − 6x + 4"; "0" when all are left out.
+std::string polynomialText(const std::string (&coefficients)[3])
 {
-    struct Term {
-        double coefficient;
-        const char *power;
-    };
-    const Term terms[] = {{a, "x\u00b2"}, {b, "x"}, {c, ""}};
+    const char *const powers[] = {"x\u00b2", "x", ""};
     std::string out;
-    for (const Term &t : terms) {
-        if (t.coefficient == 0)
+    for (int i = 0; i < 3; ++i) {
+        const std::string &text = coefficients[i];
+        if (text.empty())
             continue;
-        std::string magnitude = withMinusSigns(numberText(std::fabs(t.coefficient)));
-        const bool variable = *t.power != '\0';
+        const bool negative = startsWithMinus(text);
+        std::string magnitude = negative ? text.substr(minus.size()) : text;
+        const bool variable = *powers[i] != '\0';
         if (variable && magnitude == "1")
             magnitude.clear();
         else if (variable && magnitude.find('E') != std::string::npos)
             magnitude += "\u00b7";
         if (out.empty())
-            out = (t.coefficient < 0 ? minus : "") + magnitude + t.power;
+            out = (negative ? minus : "") + magnitude + powers[i];
         else
-            out += (t.coefficient < 0 ? " " + minus + " " : " + ") + magnitude + t.power;
+            out += (negative ? " " + minus + " " : " + ") + magnitude + powers[i];
     }
     return out.empty() ? "0" : out;
 }
 
-// a in front of a bracket or a letter: "" for 1, "−" for −1.
-std::string coefficientPrefix(double a)
+// The terms with a nonzero coefficient, as the graph has them.
+std::string polynomialText(double a, double b, double c)
 {
-    std::string text = mathNumber(a);
+    std::string texts[3];
+    const double values[] = {a, b, c};
+    for (int i = 0; i < 3; ++i)
+        if (values[i] != 0)
+            texts[i] = withMinusSigns(numberText(values[i]));
+    return polynomialText(texts);
+}
+
+// a in front of a bracket or a letter: "" for 1, "−" for −1.
+std::string coefficientPrefix(const std::string &text)
+{
     if (text == "1")
         return "";
     if (text == minus + "1")
@@ -179,13 +230,13 @@ Shown complexDecimal(const ExactRoots &roots, bool first)
         mpq_set_f(im.get_mpq_t(), v.get_mpf_t());
         imaginary = {decimalText(im).text, false};
     }
-    const std::string im = imaginary.text == "1" ? "i" : imaginary.text + "i";
+    const std::string im = imaginary.text == "1" ? "i" : withMinusSigns(imaginary.text) + "i";
     std::string text;
     if (roots.p == 0)
         text = (first ? "" : minus) + im;
     else
         text = withMinusSigns(real.text) + (first ? " + " : " " + minus + " ") + im;
-    return {text, real.exact && imaginary.exact};
+    return {text, real.exact && imaginary.exact, {}};
 }
 
 // Exact forms with longer numbers than this are not written out.
@@ -287,9 +338,28 @@ Explanation explainEquation(const EquationTexts &texts)
     out.curveText = "y = " + polynomialText(a, b, c);
     const std::optional<Solution> solution = solveQuadratic(a, b, c);
 
+    // The coefficients as typed; a term the main window reads as 0 is left
+    // out of the equation.
+    const Shown typed[] = {inFull(A), inFull(B), inFull(C)};
+    std::string terms[3];
+    bool typedExact = true;
+    for (int i = 0; i < 3; ++i) {
+        if (coefficient[i] != 0)
+            terms[i] = typed[i].text;
+        typedExact = typedExact && typed[i].exact;
+    }
+    const std::string equation = polynomialText(terms);
+    auto noteRounded = [&](int i) {
+        line(K::Conclusion, "Коэффициент " + fieldName(i) + " здесь округлён до 15 значащих цифр: в нём их больше "
+                                + std::to_string(fullDigits) + ".");
+    };
+
     // a = 0: a line, not a parabola.
     if (a == 0) {
-        line(K::Equation, polynomialText(a, b, c) + " = 0");
+        line(K::Equation, equation + " = 0");
+        for (int i = 1; i < 3; ++i)
+            if (coefficient[i] != 0 && !typed[i].exact)
+                noteRounded(i);
         std::string verdict = "Уравнение не квадратное: bx + c = 0";
         if (A != 0 || farBelowRange[0])
             verdict = "Коэффициент a меньше наименьшего по модулю double, и главное окно считает его нулём. "
@@ -299,15 +369,19 @@ Explanation explainEquation(const EquationTexts &texts)
             const Shown rootText = shownRoot(root);
             const double x = nearestDouble(root);
             verdict += ", x = " + minus + "c/b" + equalsOrAbout(rootText);
-            line(K::Formula, "x = " + minus + "c/b = " + inParens(withMinusSigns(numberText(-c)))
-                                 + " / " + inParens(mathNumber(b)) + equalsOrAbout(rootText));
+            const Shown minusC = inFull(mpq_class(-C));
+            line(K::Formula, Chain("x = " + minus + "c/b")
+                                 .then(inParens(minusC.text) + " / " + inParens(typed[1].text),
+                                       minusC.exact && typed[1].exact)
+                                 .then(rootText)
+                                 .text());
             const DecimalText decimal = decimalText(root);
             if (decimal.text != rootText.text || !decimal.exact)
-                line(K::Decimals, "x" + equalsOrAbout({withMinusSigns(decimal.text), decimal.exact}));
+                line(K::Decimals, "x" + equalsOrAbout({withMinusSigns(decimal.text), decimal.exact, {}}));
             out.drawable = std::isfinite(x);
             out.marks.push_back({GraphMark::Kind::Root, x, 0, rootLabel("x", x)});
         } else {
-            verdict += C != 0 ? "; здесь " + mathNumber(c) + " = 0 — нет решений"
+            verdict += C != 0 ? "; здесь " + typed[2].text + " = 0 — нет решений"
                               : "; здесь 0 = 0 — любое x";
             out.drawable = true;
         }
@@ -317,7 +391,7 @@ Explanation explainEquation(const EquationTexts &texts)
 
     const ExactRoots roots = *exactRoots(A, B, C);
     const mpq_class &D = roots.d;
-    const std::string ta = mathNumber(a), tb = mathNumber(b), tc = mathNumber(c);
+    const std::string &ta = typed[0].text, &tb = typed[1].text, &tc = typed[2].text;
 
     if (!solution) {
         // The main window fails only on values beyond a double: D, or a root.
@@ -339,7 +413,7 @@ Explanation explainEquation(const EquationTexts &texts)
     }
 
     // The equation and the discriminant.
-    line(K::Equation, polynomialText(a, b, c) + " = 0");
+    line(K::Equation, equation + " = 0");
     for (int i = 0; i < 3; ++i) {
         if ((coefficient[i] == 0 && exact[i] != 0) || farBelowRange[i])
             line(K::Conclusion, "Коэффициент " + fieldName(i) + " = "
@@ -347,16 +421,21 @@ Explanation explainEquation(const EquationTexts &texts)
                                                         : withMinusSigns(decimalText(exact[i]).text))
                                     + " меньше наименьшего по модулю double (" + smallestDouble
                                     + "): главное окно считает его нулём.");
+        else if (!typed[i].exact)
+            noteRounded(i);
     }
     {
         const mpq_class bb = B * B, fourAC = 4 * A * C;
         const Shown sbb = shown(bb), sac = shown(fourAC >= 0 ? mpq_class(fourAC) : mpq_class(-fourAC));
         const std::string difference =
             sbb.text + (fourAC >= 0 ? " " + minus + " " : " + ") + sac.text;
-        line(K::Discriminant, "D = b\u00b2 " + minus + " 4ac = " + inParens(tb) + "\u00b2 " + minus
-                                  + " 4\u00b7" + inParens(ta) + "\u00b7" + inParens(tc)
-                                  + ((sbb.exact && sac.exact) ? " = " : " \u2248 ") + difference
-                                  + equalsOrAbout(shown(D)));
+        line(K::Discriminant, Chain("D = b\u00b2 " + minus + " 4ac")
+                                  .then(inParens(tb) + "\u00b2 " + minus + " 4\u00b7" + inParens(ta) + "\u00b7"
+                                            + inParens(tc),
+                                        typedExact)
+                                  .then(difference, sbb.exact && sac.exact)
+                                  .then(shown(D))
+                                  .text());
     }
     const int dSign = sgn(D);
     if (dSign > 0)
@@ -366,12 +445,25 @@ Explanation explainEquation(const EquationTexts &texts)
     else
         line(K::Conclusion, "D < 0, поэтому действительных корней нет; корни комплексные");
 
-    const Shown minusB = shown(mpq_class(-B)), twoA = shown(mpq_class(2 * A));
+    const Shown minusB = inFull(mpq_class(-B)), twoA = inFull(mpq_class(2 * A));
     const std::string denominator = inParens(twoA.text);
     const std::string x1 = "x\u2081", x2 = "x\u2082";
 
+    // The real roots to about 100 digits, x1 first.
+    auto exactValue = [&](bool first) -> mpq_class {
+        if (roots.kind != ExactRoots::Kind::TwoIrrational)
+            return first ? roots.x1 : roots.x2;
+        mpq_class q;
+        mpf_class v = surdValue(roots.p, first == roots.x1Plus ? 1 : -1, roots.q, roots.r, roots.s);
+        mpq_set_f(q.get_mpq_t(), v.get_mpf_t());
+        return q;
+    };
+    const bool real = roots.kind != ExactRoots::Kind::Complex;
+    const mpq_class e1 = real ? exactValue(true) : mpq_class(0), e2 = real ? exactValue(false) : mpq_class(0);
+
     // The roots, exactly.
     std::string root1, root2; // exact texts; empty when too long to write
+    bool rootsExact = true;   // false when rational roots had to be rounded
     const bool exactForms = roots.kind == ExactRoots::Kind::TwoRational
                             || roots.kind == ExactRoots::Kind::OneRational || readable(roots);
     if (!exactForms)
@@ -380,47 +472,104 @@ Explanation explainEquation(const EquationTexts &texts)
     // Roots with a square root in them: the formula line ends in their
     // simplified form where that differs from what it shows, and the roots
     // are written one by one.
-    auto takeSurdForms = [&](std::string &formula) {
+    auto takeSurdForms = [&](Chain &formula, const std::string &shownForm) {
         const std::string simplified = surdText(roots, "\u00b1");
-        if (withoutSpaces(simplified) != withoutSpaces(formula.substr(formula.rfind(" = (") + 3)))
-            formula += " = " + simplified;
+        if (withoutSpaces(simplified) != withoutSpaces(shownForm))
+            formula.then(simplified, true);
         root1 = surdRoot(roots, true);
         root2 = surdRoot(roots, false);
     };
+    auto rootsLine = [&](const std::string &name1, const Shown &r1, const std::string &name2, const Shown &r2) {
+        line(K::Roots, Chain(name1).then(r1).text() + ", " + Chain(name2).then(r2).text());
+    };
     if (roots.kind == ExactRoots::Kind::OneRational) {
-        root1 = root2 = shownRoot(roots.x1).text;
-        line(K::Formula, "x = " + minus + "b / 2a = " + minusB.text + " / " + denominator);
-        line(K::Roots, "x = " + root1);
+        const Shown r = shownRoot(roots.x1);
+        root1 = root2 = r.text;
+        rootsExact = r.exact;
+        line(K::Formula, Chain("x = " + minus + "b / 2a")
+                             .then(minusB.text + " / " + denominator, minusB.exact && twoA.exact)
+                             .text());
+        line(K::Roots, Chain("x").then(r).text());
     } else if (roots.kind == ExactRoots::Kind::Complex) {
         const mpq_class minusD = -D;
-        std::string underRoot = "i\u221a" + inParens(shown(minusD).text);
+        const Shown sd = inFull(minusD);
+        std::string underRoot = "i\u221a" + inParens(sd.text);
+        bool underExact = sd.exact;
         if (isRationalSquare(minusD)) {
-            const Shown rootOf = shown(rationalSqrt(minusD));
+            const Shown rootOf = inFull(rationalSqrt(minusD));
             underRoot = rootOf.text == "1" ? "i" : rootOf.text + "i";
+            underExact = rootOf.exact;
         }
-        std::string formula = x1 + ",\u2082 = (" + minus + "b \u00b1 i\u221a|D|) / 2a = (" + minusB.text
-                              + " \u00b1 " + underRoot + ") / " + denominator;
+        const std::string shownForm = "(" + minusB.text + " \u00b1 " + underRoot + ") / " + denominator;
+        Chain formula(x1 + ",\u2082 = (" + minus + "b \u00b1 i\u221a|D|) / 2a");
+        formula.then(shownForm, minusB.exact && underExact && twoA.exact);
         if (exactForms)
-            takeSurdForms(formula);
-        line(K::Formula, formula);
+            takeSurdForms(formula, shownForm);
+        line(K::Formula, formula.text());
         if (exactForms)
             line(K::Roots, x1 + " = " + root1 + ", " + x2 + " = " + root2);
     } else {
-        std::string rootD = "\u221a" + inParens(shown(D).text);
-        if (isRationalSquare(D))
-            rootD = shown(rationalSqrt(D)).text;
-        std::string formula = x1 + ",\u2082 = (" + minus + "b \u00b1 \u221aD) / 2a = (" + minusB.text
-                              + " \u00b1 " + rootD + ") / " + denominator;
+        const Shown sd = inFull(D);
+        std::string rootD = "\u221a" + inParens(sd.text);
+        bool rootExact = sd.exact;
+        mpf_class rootValue(0, 320); // of the root as written
+        if (isRationalSquare(D)) {
+            const mpq_class exactRoot = rationalSqrt(D);
+            const Shown rootOf = inFull(exactRoot);
+            rootD = rootOf.text;
+            rootExact = rootOf.exact;
+            rootValue = mpf_class(valueOf(rootOf, exactRoot), 320);
+        } else {
+            mpf_class under(valueOf(sd, D), 320);
+            mpf_sqrt(rootValue.get_mpf_t(), under.get_mpf_t());
+        }
+        const std::string shownForm = "(" + minusB.text + " \u00b1 " + rootD + ") / " + denominator;
+        const bool formulaExact = minusB.exact && rootExact && twoA.exact;
+        Chain formula(x1 + ",\u2082 = (" + minus + "b \u00b1 \u221aD) / 2a");
+        formula.then(shownForm, formulaExact);
+        Shown r1, r2;
         if (roots.kind == ExactRoots::Kind::TwoIrrational) {
             if (exactForms)
-                takeSurdForms(formula);
+                takeSurdForms(formula, shownForm);
+            r1 = {root1, true, {}};
+            r2 = {root2, true, {}};
         } else {
-            root1 = shownRoot(roots.x1).text;
-            root2 = shownRoot(roots.x2).text;
+            r1 = shownRoot(roots.x1);
+            r2 = shownRoot(roots.x2);
+            root1 = r1.text;
+            root2 = r2.text;
+            rootsExact = r1.exact && r2.exact;
         }
-        line(K::Formula, formula);
+        line(K::Formula, formula.text());
+
+        // With rounded numbers in it, −b ± √D may lose the root of the
+        // smaller size to cancellation; a school then takes it from
+        // Vieta's x₁·x₂ = c/a.
+        const mpq_class mb = valueOf(minusB, mpq_class(-B));
+        if (!formulaExact && mb != 0) {
+            const bool firstSmall = abs(e1) < abs(e2);
+            mpf_class fromText(mpf_class(mb, 320) - (mb > 0 ? rootValue : mpf_class(-rootValue)));
+            fromText /= mpf_class(valueOf(twoA, mpq_class(2 * A)), 320);
+            mpq_class small;
+            mpq_set_f(small.get_mpq_t(), fromText.get_mpf_t());
+            const mpq_class &trueSmall = firstSmall ? e1 : e2;
+            if (decimalText(small).text != decimalText(trueSmall).text) {
+                const Shown big = roots.kind == ExactRoots::Kind::TwoRational ? (firstSmall ? r2 : r1)
+                                                                               : rounded(decimalText(firstSmall ? e2 : e1));
+                const Shown result = roots.kind == ExactRoots::Kind::TwoRational ? (firstSmall ? r1 : r2)
+                                                                                  : rounded(decimalText(trueSmall));
+                const std::string &smallName = firstSmall ? x1 : x2, &bigName = firstSmall ? x2 : x1;
+                line(K::Formula, minus + "b и \u221aD почти равны по модулю, и в записи выше " + smallName
+                                     + " теряет цифры; по теореме Виета "
+                                     + Chain(smallName + " = c / (a\u00b7" + bigName + ")")
+                                           .then(tc + " / (" + inParens(ta) + "\u00b7" + inParens(big.text) + ")",
+                                                 typedExact && big.exact)
+                                           .then(result)
+                                           .text());
+            }
+        }
         if (exactForms) {
-            line(K::Roots, x1 + " = " + root1 + ", " + x2 + " = " + root2);
+            rootsLine(x1, r1, x2, r2);
             if (!roots.reduced)
                 line(K::Roots, "Простые множители под корнем больше " + std::to_string(squareFactorBound)
                                    + " не проверялись: из-под корня, может быть, выносится ещё квадрат.");
@@ -430,22 +579,12 @@ Explanation explainEquation(const EquationTexts &texts)
     // The decimals: those of the main window where it solves, else from the
     // exact roots.
     double g1 = 0, g2 = 0; // the roots for the graph
-    const bool real = roots.kind != ExactRoots::Kind::Complex;
     if (roots.kind == ExactRoots::Kind::Complex) {
         const Shown d1 = complexDecimal(roots, true), d2 = complexDecimal(roots, false);
         if (d1.text != root1 || d2.text != root2)
             line(K::Decimals, "В десятичной записи: " + x1 + equalsOrAbout(d1) + ", " + x2 + equalsOrAbout(d2));
     } else {
         const bool one = roots.kind == ExactRoots::Kind::OneRational;
-        auto exactValue = [&](bool first) -> mpq_class {
-            if (roots.kind != ExactRoots::Kind::TwoIrrational)
-                return first ? roots.x1 : roots.x2;
-            mpq_class q;
-            mpf_class v = surdValue(roots.p, first == roots.x1Plus ? 1 : -1, roots.q, roots.r, roots.s);
-            mpq_set_f(q.get_mpq_t(), v.get_mpf_t());
-            return q;
-        };
-        const mpq_class e1 = exactValue(true), e2 = exactValue(false);
         g1 = nearestDouble(e1);
         g2 = nearestDouble(e2);
         auto decimalOf = [&](double shownRoot, const mpq_class &exactRoot) -> Shown {
@@ -453,7 +592,7 @@ Explanation explainEquation(const EquationTexts &texts)
             const std::string text = mathNumber(shownRoot);
             const bool same = roots.kind != ExactRoots::Kind::TwoIrrational && d.exact
                               && withMinusSigns(d.text) == text;
-            return {text, same};
+            return {text, same, {}};
         };
         const bool agrees =
             solution
@@ -475,8 +614,8 @@ Explanation explainEquation(const EquationTexts &texts)
         } else if (!solution) {
             const DecimalText d1 = decimalText(e1), d2 = decimalText(e2);
             line(K::Decimals, "В десятичной записи: " + (one ? std::string("x") : x1)
-                                  + equalsOrAbout({withMinusSigns(d1.text), d1.exact})
-                                  + (one ? std::string() : ", " + x2 + equalsOrAbout({withMinusSigns(d2.text), d2.exact})));
+                                  + equalsOrAbout({withMinusSigns(d1.text), d1.exact, {}})
+                                  + (one ? std::string() : ", " + x2 + equalsOrAbout({withMinusSigns(d2.text), d2.exact, {}})));
         }
     }
     if (solution) {
@@ -518,9 +657,12 @@ Explanation explainEquation(const EquationTexts &texts)
             checkProduct.canonicalize();
         }
         if (exactForms)
-            line(K::Vieta, "Проверка: " + operand(root1) + " + " + operand(root2)
-                               + equalsOrAbout(shown(checkSum)) + ", " + operand(root1) + "\u00b7"
-                               + operand(root2) + equalsOrAbout(shown(checkProduct)));
+            line(K::Vieta, "Проверка: "
+                               + Chain(operand(root1) + " + " + operand(root2), rootsExact).then(shown(checkSum)).text()
+                               + ", "
+                               + Chain(operand(root1) + "\u00b7" + operand(root2), rootsExact)
+                                     .then(shown(checkProduct))
+                                     .text());
     }
 
     // The factored form.
@@ -532,17 +674,20 @@ Explanation explainEquation(const EquationTexts &texts)
                 return "(x + " + root.substr(minus.size()) + ")";
             return "(x " + minus + " " + operand(root) + ")";
         };
-        std::string factored = coefficientPrefix(a);
+        std::string factored = coefficientPrefix(ta);
         if (roots.kind == ExactRoots::Kind::OneRational) {
             const std::string f = factor(root1);
             factored += f == "x" ? "x\u00b2" : f + "\u00b2";
         } else {
             factored += factor(root1) + factor(root2);
         }
-        if (factored != polynomialText(a, b, c))
-            line(K::Factored, std::string(real ? "Разложение на множители: "
-                                               : "Разложение на множители (в комплексных числах): ")
-                                  + polynomialText(a, b, c) + " = " + factored);
+        if (factored != equation)
+            line(K::Factored, Chain(std::string(real ? "Разложение на множители: "
+                                                     : "Разложение на множители (в комплексных числах): ")
+                                        + equation,
+                                    typedExact)
+                                  .then(factored, typedExact && rootsExact)
+                                  .text());
     }
 
     // The vertex.

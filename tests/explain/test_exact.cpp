@@ -370,3 +370,24 @@ TEST(ReadExact, AgreesWithTheNumberReadingOfTheMainWindow)
     }
     EXPECT_GT(numbers, 50000);
 }
+
+// The full texts of the steps: more digits, the same style.
+TEST(DecimalTexts, KeepMoreDigitsWhenAsked)
+{
+    struct Row {
+        const char *value, *text;
+        bool exact;
+    };
+    for (const Row &row : {Row{"10000000000000001/100000000", "100000000,00000001", true},
+                           Row{"100000000000000000001", "100000000000000000001", true},
+                           Row{"-9999999999999994000000000000000100000000000000000000000/1000000000000000000000000000000000000000", "-9999999999999994,0000000000000001", true},
+                           Row{"10000000000000000000000000000000000000001", "1E+40", false},
+                           Row{"1/3", "0,3333333333333333333333333333333333333333", false},
+                           Row{"1/100000000000000000000", "1E-20", true}}) {
+        mpq_class v(row.value);
+        v.canonicalize();
+        const calc::DecimalText d = calc::decimalText(v, 40);
+        EXPECT_EQ(d.text, row.text) << row.value;
+        EXPECT_EQ(d.exact, row.exact) << row.value;
+    }
+}

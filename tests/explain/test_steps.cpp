@@ -1,6 +1,7 @@
 // The worked solution from the texts of the fields: the line at the top that
 // says why the main window shows nothing, and the steps.
 
+#include "calc/exactroots.h"
 #include "calc/solve.h"
 #include "calc/steps.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,8 +88,38 @@ INSTANTIATE_TEST_SUITE_P(
                    "В десятичной записи: x₁ ≈ −0,5 + 0,866025403784439i, x₂ ≈ −0,5 − 0,866025403784439i"}},
         StepsCase{"TypedTenthsCancelExactly", "0,1", "0,2", "0,1", "",
                   {"D = b² − 4ac = 0,2² − 4·0,1·0,1 = 0,04 − 0,04 = 0", "x = −1"}},
+        // Typed coefficients and the numbers of the root formula are written in
+        // full, so that −b ± √D gives both roots as they stand.
         StepsCase{"RootsFarApart", "1", "-100000000,00000001", "1", "",
-                  {"x₁ = 100000000, x₂ = 1/100000000", "В десятичной записи: x₁ = 100000000, x₂ = 1E−08"}},
+                  {"x² − 100000000,00000001x + 1 = 0",
+                   "D = b² − 4ac = (−100000000,00000001)² − 4·1·1 ≈ 1E+16 − 4 ≈ 1E+16",
+                   "x₁,₂ = (−b ± √D) / 2a = (100000000,00000001 ± 99999999,99999999) / 2",
+                   "x₁ = 100000000, x₂ = 1/100000000", "В десятичной записи: x₁ = 100000000, x₂ = 1E−08",
+                   "Разложение на множители: x² − 100000000,00000001x + 1 = (x − 100000000)(x − 1/100000000)"}},
+        StepsCase{"RootOfAFullDiscriminant", "1", "-1E+8", "1", "",
+                  {"D = b² − 4ac = (−100000000)² − 4·1·1 = 1E+16 − 4 ≈ 1E+16",
+                   "x₁,₂ = (−b ± √D) / 2a = (100000000 ± √9999999999999996) / 2 = 50000000 ± √2499999999999999"}},
+        // D has more than 40 digits: the formula is rounded, and the small
+        // root, lost there to cancellation, comes from Vieta's formulas.
+        StepsCase{"SmallRootFromVieta", "1", "-1000000000000,000000000001", "2", "",
+                  {"x² − 1000000000000,000000000001x + 2 = 0",
+                   "x₁,₂ = (−b ± √D) / 2a ≈ (1000000000000,000000000001 ± √(1E+24)) / 2",
+                   "−b и √D почти равны по модулю, и в записи выше x₂ теряет цифры; по теореме Виета "
+                   "x₂ = c / (a·x₁) ≈ 2 / (1·1000000000000) ≈ 2E−12",
+                   "В десятичной записи: x₁ ≈ 1000000000000, x₂ ≈ 2E−12"}},
+        StepsCase{"SmallFirstRootFromVieta", "1E-30", "1", "1E-30", "",
+                  {"x₁,₂ = (−b ± √D) / 2a ≈ (−1 ± √1) / (2E−30)",
+                   "−b и √D почти равны по модулю, и в записи выше x₁ теряет цифры; по теореме Виета "
+                   "x₁ = c / (a·x₂) ≈ 1E−30 / ((1E−30)·(−1E+30)) ≈ −1E−30"}},
+        StepsCase{"CoefficientLongerThanFortyDigits", "1", "-100000000000000000000,000000000000000000001", "1", "",
+                  {"x² − 1E+20·x + 1 = 0", "Коэффициент b здесь округлён до 15 значащих цифр: в нём их больше 40.",
+                   "D = b² − 4ac ≈ (−1E+20)² − 4·1·1 ≈ 1E+40 − 4 ≈ 1E+40",
+                   "x₁,₂ = (−b ± √D) / 2a ≈ (1E+20 ± √(1E+40)) / 2",
+                   "−b и √D почти равны по модулю, и в записи выше x₂ теряет цифры; по теореме Виета "
+                   "x₂ = c / (a·x₁) ≈ 1 / (1·(1E+20)) ≈ 1E−20"}},
+        StepsCase{"TinyImaginaryPart", "1", "2", "1,0000000000000002", "",
+                  {"D = b² − 4ac = 2² − 4·1·1,0000000000000002 ≈ 4 − 4 ≈ −8E−16",
+                   "В десятичной записи: x₁ ≈ −1 + 1,4142135623731E−08i, x₂ ≈ −1 − 1,4142135623731E−08i"}},
         StepsCase{"TinyCoefficients", "1E-300", "1", "1E-300", "",
                   {"1E−300·x² + x + 1E−300 = 0", "В десятичной записи: x₁ ≈ −1E−300, x₂ ≈ −1E+300"}},
         StepsCase{"HugeSquareOfB", "1", "1E+200", "1",
@@ -102,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "D > 0, поэтому уравнение имеет два корня"}},
         StepsCase{"LinearWithRoot", "0", "-6", "4", "Уравнение не квадратное: bx + c = 0, x = −c/b = 2/3",
                   {"−6x + 4 = 0", "x = −c/b = (−4) / (−6) = 2/3", "x ≈ 0,666666666666667"}},
+        StepsCase{"LinearWithALongCoefficient", "0", "-6,0000000000000000001", "4",
+                  "Уравнение не квадратное: bx + c = 0, x = −c/b ≈ 0,666666666666667",
+                  {"−6,0000000000000000001x + 4 = 0", "x = −c/b = (−4) / (−6,0000000000000000001) ≈ 0,666666666666667"}},
         StepsCase{"LinearWithoutRoot", "0", "0", "4", "Уравнение не квадратное: bx + c = 0; здесь 4 = 0 — нет решений", {}},
         StepsCase{"LinearAnyX", "0,0", "0", "-0", "Уравнение не квадратное: bx + c = 0; здесь 0 = 0 — любое x", {}},
         StepsCase{"EmptyField", "1", "", "2", "Поле b пустое: введите коэффициент b.", {}},
@@ -122,6 +157,125 @@ INSTANTIATE_TEST_SUITE_P(
                    "Коэффициент c = «1E−99999999999» меньше наименьшего по модулю double (4,94065645841247E−324): "
                    "главное окно считает его нулём.",
                    "x₁ = 0, x₂ = −2"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The two-root formula line, "x₁,₂ = (−b ± √D) / 2a = (M ± R) / N …", read
+// as a student reads it.
+struct PrintedFormula {
+    bool exact = false; // joined by "=", not "≈"
+    mpq_class m, rootOrUnder, n;
+    bool underRoot = false; // R is √X; rootOrUnder is then X
+};
+
+mpq_class readPrinted(std::string text)
+{
+    std::string plain;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 3, "\u2212") == 0) {
+            plain += '-';
+            i += 3;
+        } else {
+            if (text[i] != '(' && text[i] != ')')
+                plain += text[i];
+            ++i;
+        }
+    }
+    const calc::NumberShape shape = calc::readExact(plain);
+    EXPECT_TRUE(shape.value) << text;
+    return shape.value ? *shape.value : mpq_class(0);
+}
+
+std::optional<PrintedFormula> printedFormula(const calc::Explanation &e)
+{
+    const std::string head = "x₁,₂ = (−b ± √D) / 2a";
+    for (const StepLine &l : e.lines) {
+        if (l.kind != StepLine::Kind::Formula || l.text.rfind(head, 0) != 0)
+            continue;
+        PrintedFormula f;
+        std::string rest = l.text.substr(head.size());
+        f.exact = rest.rfind(" = ", 0) == 0;
+        rest = rest.substr(f.exact ? 3 : std::string(" ≈ ").size());
+        for (const char *sign : {" = ", " ≈ "})
+            rest = rest.substr(0, rest.find(sign));
+        const std::size_t pm = rest.find(" ± "), over = rest.rfind(") / ");
+        EXPECT_NE(pm, std::string::npos) << l.text;
+        EXPECT_NE(over, std::string::npos) << l.text;
+        if (pm == std::string::npos || over == std::string::npos)
+            return std::nullopt;
+        f.m = readPrinted(rest.substr(1, pm - 1));
+        std::string root = rest.substr(pm + std::string(" ± ").size(), over - pm - std::string(" ± ").size());
+        f.underRoot = root.rfind("√", 0) == 0;
+        f.rootOrUnder = readPrinted(f.underRoot ? root.substr(std::string("√").size()) : root);
+        f.n = readPrinted(rest.substr(over + 4));
+        return f;
+    }
+    return std::nullopt;
+}
+
+struct CoefficientsRow {
+    const char *name;
+    const char *a, *b, *c;
+};
+
+void PrintTo(const CoefficientsRow &row, std::ostream *os) { *os << row.name; }
+
+class RootFormula : public ::testing::TestWithParam<CoefficientsRow> {};
+
+// Where the formula line says "=", its numbers are −b, √D (or D) and 2a
+// exactly; where it says "≈", one of them is rounded, and the root of the
+// smaller size either still comes out right at 15 digits or is given again
+// by Vieta's formulas.
+TEST_P(RootFormula, HoldsForTheNumbersAsPrinted)
+{
+    const CoefficientsRow &row = GetParam();
+    const calc::Explanation e = calc::explainEquation({row.a, row.b, row.c});
+    const std::optional<PrintedFormula> f = printedFormula(e);
+    ASSERT_TRUE(f) << calc::plainText(e);
+    const mpq_class A = *calc::readExact(row.a).value, B = *calc::readExact(row.b).value,
+                    C = *calc::readExact(row.c).value;
+    const calc::ExactRoots roots = *calc::exactRoots(A, B, C);
+    const mpq_class rootSquared = f->underRoot ? f->rootOrUnder : f->rootOrUnder * f->rootOrUnder;
+    const bool allExact = f->m == -B && rootSquared == roots.d && f->n == 2 * A;
+    EXPECT_EQ(f->exact, allExact) << calc::plainText(e);
+
+    // The smaller root worked out from the printed numbers.
+    mpf_class root(f->underRoot ? mpf_class(f->rootOrUnder, 400) : mpf_class(f->rootOrUnder, 400), 400);
+    if (f->underRoot)
+        mpf_sqrt(root.get_mpf_t(), root.get_mpf_t());
+    mpf_class small = (mpf_class(f->m, 400) - (f->m > 0 ? root : mpf_class(-root))) / mpf_class(f->n, 400);
+    mpq_class fromText;
+    mpq_set_f(fromText.get_mpq_t(), small.get_mpf_t());
+    const mpf_class s1 = calc::surdValue(roots.p, 1, roots.q, roots.r, roots.s, 400),
+                    s2 = calc::surdValue(roots.p, -1, roots.q, roots.r, roots.s, 400);
+    mpq_class trueSmall;
+    mpq_set_f(trueSmall.get_mpq_t(), (abs(s1) < abs(s2) ? s1 : s2).get_mpf_t());
+    const std::string want = calc::decimalText(trueSmall).text;
+    if (calc::decimalText(fromText).text == want)
+        return;
+    EXPECT_FALSE(f->exact);
+    std::string wantShown;
+    for (char ch : want)
+        wantShown += ch == '-' ? std::string("−") : std::string(1, ch);
+    const std::string ending = " ≈ " + wantShown;
+    const bool vieta = std::any_of(e.lines.begin(), e.lines.end(), [&](const StepLine &l) {
+        return l.text.find("по теореме Виета x") != std::string::npos && l.text.size() > ending.size()
+               && l.text.compare(l.text.size() - ending.size(), ending.size(), ending) == 0;
+    });
+    EXPECT_TRUE(vieta) << "the small root " << want << " is lost and not given again:\n" << calc::plainText(e);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equations, RootFormula,
+    ::testing::Values(CoefficientsRow{"Ordinary", "2", "-6", "4"}, CoefficientsRow{"Radical", "1", "-2", "-1"},
+                      CoefficientsRow{"FarApartRational", "1", "-100000000,00000001", "1"},
+                      CoefficientsRow{"FarApartRadical", "1", "-100000000,00000001", "2"},
+                      CoefficientsRow{"FarApartNegativeA", "-3", "300000000000,00000000001", "1"},
+                      CoefficientsRow{"FarApartTwentyDigits", "1", "-10000000000000000000,00000000000000000001", "1"},
+                      CoefficientsRow{"FortyDigitD", "1", "-1000000000000,000000000001", "2"},
+                      CoefficientsRow{"TinyOuterCoefficients", "1E-30", "1", "1E-30"},
+                      CoefficientsRow{"LongB", "1", "-100000000000000000000,000000000000000000001", "1"},
+                      CoefficientsRow{"LongBNegativeSmallRoot", "1", "100000000000000000000,000000000000000000007", "3"},
+                      CoefficientsRow{"TypedTenths", "0,1", "-0,3", "0,2"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Steps, SayWhenTheRoundingSelectorHasNothing)
