@@ -1,5 +1,6 @@
 #include "explain/parabolagraph.h"
 
+#include "calc/numbertext.h"
 #include "calc/steps.h"
 
 #include <QFontMetricsF>
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 const QColor ParabolaGraph::curveColour(0, 90, 210);
@@ -456,6 +458,191 @@ void ParabolaGraph::updateDescription()
     setAccessibleDescription(text);
 }
 
+std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) const
+{
+    std::vector<MarkLabel> out;
+    if (!drawable_)
+        return out;
+    const QRectF plot = plotArea(size);
+    const QRectF inside = plot.adjusted(1, 1, -1, -1);
+    const QFontMetricsF fm(labelFont());
+    const double h = fm.height() + 2;
+    const QPointF origin = toPixel(0, 0, size);
+    const bool xAxisShown = view_.yMin <= 0 && view_.yMax >= 0;
+    const bool yAxisShown = view_.xMin <= 0 && view_.xMax >= 0;
+
+    std::vector<QPointF> shownMarks; // every mark in the view, to stay off
+    std::vector<std::size_t> rootIndex;
+    std::vector<QPointF> rootAt;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        const QPointF p = toPixel(marks_[i].x, marks_[i].y, size);
+        if (!plot.contains(p))
+            continue;
+        shownMarks.push_back(p);
+        if (marks_[i].kind == calc::GraphMark::Kind::Root) {
+            rootIndex.push_back(i);
+            rootAt.push_back(p);
+        }
+    }
+
+    // Whether the curve passes through a rectangle of the picture.
+    const double sx = plot.width() / (view_.xMax - view_.xMin);
+    const double sy = plot.height() / (view_.yMax - view_.yMin);
+    auto rowAt = [&](double px) {
+        const double x = view_.xMin + (px - plot.left()) / sx;
+        return finiteOrHuge(plot.top() + (view_.yMax - curveAt(x)) * sy);
+    };
+    auto crossesCurve = [&](const QRectF &r) {
+        double previous = rowAt(r.left());
+        for (double px = r.left() + 1;; px = std::min(px + 1, r.right())) {
+            const double next = rowAt(px);
+            if (std::max(previous, next) >= r.top() - 1 && std::min(previous, next) <= r.bottom() + 1)
+                return true;
+            previous = next;
+            if (px >= r.right())
+                return false;
+        }
+    };
+    auto overMark = [&](const QRectF &r) {
+        return std::any_of(shownMarks.begin(), shownMarks.end(),
+                           [&](QPointF q) { return r.intersects(QRectF(q.x() - 7, q.y() - 7, 14, 14)); });
+    };
+    // What a label there hides of the picture.
+    auto hiding = [&](const QRectF &r) {
+        double cost = 0;
+        if (overMark(r))
+            cost += 60;
+        if (crossesCurve(r))
+            cost += 40;
+        if (yAxisShown && origin.x() >= r.left() - 1 && origin.x() <= r.right() + 1)
+            cost += 30;
+        if (xAxisShown && origin.y() >= r.top() - 1 && origin.y() <= r.bottom() + 1)
+            cost += 30;
+        return cost;
+    };
+
+    // The places tried for each root label, each with what it costs to the
+    // reader: a shortened value, a place further from the mark, or a label
+    // over the curve or an axis.
+    struct Candidate {
+        QString text;
+        QRectF place;
+        double cost;
+    };
+    std::vector<std::vector<Candidate>> candidates(rootIndex.size());
+    for (std::size_t n = 0; n < rootIndex.size(); ++n) {
+        const calc::GraphMark &m = marks_[rootIndex[n]];
+        const QPointF p = rootAt[n];
+        const QString full = QString::fromStdString(m.label);
+        const QString name = full.left(full.indexOf(QStringLiteral(" = ")));
+        std::vector<std::pair<QString, double>> texts{{full, 0}};
+        for (std::int16_t digits : {std::int16_t(4), std::int16_t(3)}) {
+            const QString cut = QString::fromStdString(calc::cutNumber(m.x, digits)).replace(u'-', QChar(0x2212));
+            const QString text = name + (cut == full.mid(name.size() + 3) ? QStringLiteral(" = ") : QStringLiteral(" ≈ ")) + cut;
+            if (std::none_of(texts.begin(), texts.end(), [&](const auto &t) { return t.first == text; }))
+                texts.emplace_back(text, digits == 4 ? 12 : 24);
+        }
+        const double slope = a_ == 0 ? b_ : 2 * a_ * m.x + b_; // of y = f(x)
+        for (const auto &[text, textCost] : texts) {
+            const double w = fm.horizontalAdvance(text) + 6;
+            for (bool below : {true, false}) {
+                for (bool right : {true, false}) {
+                    // Below the axis the curve leaves free the side where it
+                    // rises, above it the side where it falls.
+                    const bool awayFromCurve = right == (below == (slope > 0));
+                    for (int level = 0; level < 6; ++level) {
+                        const QRectF r(right ? p.x() + 7 : p.x() - 7 - w,
+                                       below ? p.y() + 5 + level * h : p.y() - 5 - h - level * h, w, h);
+                        double cost = textCost + 4 * level + (awayFromCurve ? 0 : 3);
+                        QRectF place = r;
+                        if (!inside.contains(r)) {
+                            // Pushed back into the plot, off its mark: only
+                            // when nothing better is left.
+                            place.moveLeft(std::clamp(r.left(), inside.left(), inside.right() - w));
+                            place.moveTop(std::clamp(r.top(), inside.top(), inside.bottom() - h));
+                            if (!inside.contains(place))
+                                continue;
+                            cost += 100;
+                        }
+                        // Beside its own mark: no other mark under it or
+                        // nearer to it.
+                        const QRectF reach = place.adjusted(-7, 0, 7, 0);
+                        for (std::size_t k = 0; k < rootAt.size(); ++k)
+                            if (k != n && std::fabs(rootAt[k].x() - p.x()) >= 3 && rootAt[k].x() >= reach.left()
+                                && rootAt[k].x() <= reach.right())
+                                cost += 200;
+                        candidates[n].push_back({text, place, cost + hiding(place)});
+                    }
+                }
+            }
+        }
+    }
+
+    // The cheapest places for all root labels together, never one over
+    // another.
+    auto apart = [](const QRectF &a, const QRectF &b) { return !a.adjusted(-2, -2, 2, 2).intersects(b); };
+    std::vector<const Candidate *> chosen(rootIndex.size(), nullptr);
+    auto cheapest = [](const std::vector<Candidate> &list) {
+        const Candidate *best = nullptr;
+        for (const Candidate &c : list)
+            if (!best || c.cost < best->cost)
+                best = &c;
+        return best;
+    };
+    if (rootIndex.size() == 2) {
+        double best = std::numeric_limits<double>::infinity();
+        for (const Candidate &c0 : candidates[0])
+            for (const Candidate &c1 : candidates[1])
+                if (c0.cost + c1.cost < best && apart(c0.place, c1.place)) {
+                    best = c0.cost + c1.cost;
+                    chosen = {&c0, &c1};
+                }
+        if (!chosen[0])
+            chosen[0] = cheapest(candidates[0]);
+    } else if (rootIndex.size() == 1) {
+        chosen[0] = cheapest(candidates[0]);
+    }
+    for (std::size_t n = 0; n < rootIndex.size(); ++n)
+        if (chosen[n])
+            out.push_back({chosen[n]->text, chosen[n]->place, rootAt[n], true});
+
+    // The vertex: under it, or beside, on the side away from the curve and
+    // off the root labels.
+    for (const calc::GraphMark &m : marks_) {
+        if (m.kind != calc::GraphMark::Kind::Vertex)
+            continue;
+        const QPointF p = toPixel(m.x, m.y, size);
+        if (!plot.contains(p))
+            continue;
+        const QString text = QStringLiteral("вершина ") + QString::fromStdString(m.label);
+        const double w = fm.horizontalAdvance(text) + 6;
+        const bool below = a_ > 0;
+        std::optional<Candidate> best;
+        for (int level = 0; level < 8; ++level) {
+            const double top = below ? p.y() + 9 + level * h : p.y() - 9 - h - level * h;
+            for (double left : {p.x() - w / 2, p.x() + 7, p.x() - 7 - w}) {
+                QRectF r(left, top, w, h);
+                double cost = 4 * level + (left == p.x() - w / 2 ? 0 : 2);
+                if (!inside.contains(r)) {
+                    r.moveLeft(std::clamp(r.left(), inside.left(), inside.right() - w));
+                    r.moveTop(std::clamp(r.top(), inside.top(), inside.bottom() - h));
+                    if (!inside.contains(r))
+                        continue;
+                    cost += 100;
+                }
+                if (std::any_of(out.begin(), out.end(), [&](const MarkLabel &o) { return !apart(o.place, r); }))
+                    continue;
+                cost += hiding(r);
+                if (!best || cost < best->cost)
+                    best = Candidate{text, r, cost};
+            }
+        }
+        if (best)
+            out.push_back({text, best->place, p, false});
+    }
+    return out;
+}
+
 void ParabolaGraph::render(QPainter &painter, QSizeF size) const
 {
     painter.save();
@@ -516,52 +703,13 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
     if (view_.xMin <= 0 && view_.xMax >= 0)
         painter.drawLine(QPointF(origin.x(), plot.top()), QPointF(origin.x(), plot.bottom()));
 
-    // The labels of the marks, kept inside the plot and off each other, on
-    // the side of a root that the curve leaves free; drawn below the curve.
-    std::vector<QRectF> placed;
-    auto placeLabel = [&](const QString &label, QRectF r, double step) {
-        for (int tries = 0; tries < 8; ++tries) {
-            r.moveLeft(std::clamp(r.left(), plot.left() + 1, plot.right() - 1 - r.width()));
-            r.moveTop(std::clamp(r.top(), plot.top() + 1, plot.bottom() - 1 - r.height()));
-            const bool clash = std::any_of(placed.begin(), placed.end(), [&](const QRectF &o) { return o.intersects(r); });
-            if (!clash)
-                break;
-            r.translate(0, step);
-        }
-        placed.push_back(r);
+    // The labels of the marks, drawn below the curve.
+    for (const MarkLabel &label : markLabels(size)) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 215));
-        painter.drawRoundedRect(r, 3, 3);
+        painter.drawRoundedRect(label.place, 3, 3);
         painter.setPen(text);
-        painter.drawText(r, Qt::AlignCenter, label);
-    };
-    for (const calc::GraphMark &m : marks_) {
-        const QPointF p = toPixel(m.x, m.y, size);
-        if (!plot.contains(p))
-            continue;
-        const bool root = m.kind == calc::GraphMark::Kind::Root;
-        const QString label = QString::fromStdString(root ? m.label : "вершина " + m.label);
-        const double w = fm.horizontalAdvance(label) + 6, h = fm.height() + 2;
-        if (root) {
-            // Below the axis (above when the axis is low), beside the root on
-            // the side where the curve is not.
-            const bool below = p.y() < plot.bottom() - 3 * h;
-            const double slope = a_ == 0 ? b_ : 2 * a_ * m.x + b_; // of y = f(x)
-            const bool curveBelowOnTheRight = slope < 0;
-            bool right = below != curveBelowOnTheRight;
-            // Where that side has no room, the other one, rather than
-            // pushing the label back over the curve.
-            if (right && p.x() + 7 + w > plot.right())
-                right = false;
-            else if (!right && p.x() - 7 - w < plot.left())
-                right = true;
-            QRectF r(right ? p.x() + 7 : p.x() - 7 - w, below ? p.y() + 5 : p.y() - 5 - h, w, h);
-            placeLabel(label, r, below ? h : -h);
-        } else {
-            // On the side away from the curve.
-            const bool below = a_ > 0;
-            placeLabel(label, QRectF(p.x() - w / 2, below ? p.y() + 9 : p.y() - 9 - h, w, h), below ? h : -h);
-        }
+        painter.drawText(label.place, Qt::AlignCenter, label.text);
     }
 
     // The curve: one point per device pixel, plus the roots and the vertex,

@@ -59,6 +59,19 @@ public:
     };
     std::vector<TickLabel> tickLabels(QSizeF size) const;
 
+    // The labels of the marks as drawn in a picture of the given size, roots
+    // first: each beside its own mark (a root's on the side away from the
+    // curve, shortened when the full value has no room there), inside the
+    // plot, off the other labels, and off the axes and the curve where the
+    // plot leaves room for that. A label that fits nowhere is left out.
+    struct MarkLabel {
+        QString text;
+        QRectF place;
+        QPointF mark; // where its mark is drawn
+        bool root = true;
+    };
+    std::vector<MarkLabel> markLabels(QSizeF size) const;
+
     // Draws the whole graph as the widget shows it into any paint device
     // (an image, an SVG file) of the given size.
     void render(QPainter &painter, QSizeF size) const;

@@ -288,6 +288,117 @@ INSTANTIATE_TEST_SUITE_P(
                + std::to_string(size.height);
     });
 
+// The labels of the marks: each beside its own mark and naming its value,
+// inside the plot, never over another label; where the plot has room, off
+// the y-axis and the curve.
+struct MarkLabelCase {
+    const char *name;
+    const char *a, *b, *c;
+    int zoomOut;     // wheel notches out about a point right of the middle
+    bool roomToSpare; // the plot leaves room beside the marks
+};
+
+void PrintTo(const MarkLabelCase &row, std::ostream *os) { *os << row.name; }
+
+class MarkLabels : public ::testing::TestWithParam<std::tuple<MarkLabelCase, PictureSize>> {};
+
+TEST_P(MarkLabels, StandBesideTheirOwnMarksApartAndInside)
+{
+    const auto &[row, pictureSize] = GetParam();
+    const QSize size(pictureSize.width, pictureSize.height);
+    ParabolaGraph graph;
+    graph.resize(size);
+    const calc::Explanation e = calc::explainEquation({row.a, row.b, row.c});
+    graph.setExplanation(e);
+    ASSERT_TRUE(graph.hasCurve());
+    for (int i = 0; i < row.zoomOut; ++i)
+        graph.zoomAt(QPointF(size.width() * 0.6, size.height() * 0.45), 1 / 0.8);
+    const QRectF plot = graph.plotArea(size);
+    const std::vector<ParabolaGraph::MarkLabel> labels = graph.markLabels(size);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        graph.render(painter, size);
+    }
+    const QPointF origin = graph.toPixel(0, 0, size);
+
+    std::vector<const calc::GraphMark *> roots;
+    for (const calc::GraphMark &m : e.marks)
+        if (m.kind == calc::GraphMark::Kind::Root && plot.contains(graph.toPixel(m.x, m.y, size)))
+            roots.push_back(&m);
+    int rootLabels = 0;
+    for (const ParabolaGraph::MarkLabel &label : labels) {
+        const std::string text = label.text.toStdString();
+        EXPECT_TRUE(plot.contains(label.place)) << text << " leaves the plot";
+        if (!label.root)
+            continue;
+        ++rootLabels;
+        // Its own root: the one that the text names, marked where the label says.
+        const auto own = std::find_if(roots.begin(), roots.end(), [&](const calc::GraphMark *m) {
+            const std::string name = m->label.substr(0, m->label.find(" = "));
+            return text.rfind(name + " ", 0) == 0;
+        });
+        ASSERT_NE(own, roots.end()) << text;
+        const QPointF mark = graph.toPixel((*own)->x, (*own)->y, size);
+        EXPECT_NEAR(label.mark.x(), mark.x(), 0.01) << text;
+        // The value it reads is the root's, in full or shortened.
+        const std::size_t sign = text.find(" = ") != std::string::npos ? text.find(" = ") : text.find(" ≈ ");
+        ASSERT_NE(sign, std::string::npos) << text;
+        std::string number = text.substr(text.find(' ', sign + 1) + 1);
+        number = QString::fromStdString(number).replace(QChar(0x2212), u'-').toStdString();
+        const auto value = calc::readNumber(number);
+        ASSERT_TRUE(value) << text;
+        if (text.find(" = ") != std::string::npos) {
+            EXPECT_EQ(calc::numberText((*own)->x), number) << text;
+        } else {
+            EXPECT_NEAR(*value, (*own)->x, std::fabs((*own)->x) * 0.03 + 0.01) << text;
+        }
+        // Beside its mark: next to it, and no other mark under it or nearer.
+        auto gap = [&](double x) {
+            return x < label.place.left() ? label.place.left() - x : x > label.place.right() ? x - label.place.right() : 0.0;
+        };
+        EXPECT_LE(gap(mark.x()), 12) << text << " stands away from its mark";
+        for (const calc::GraphMark *other : roots) {
+            const double x = graph.toPixel(other->x, 0, size).x();
+            if (other == *own || std::fabs(x - mark.x()) < 3)
+                continue;
+            EXPECT_GT(gap(x), gap(mark.x()) + 3) << text << " stands nearer the mark of " << other->label;
+        }
+        if (row.roomToSpare) {
+            EXPECT_FALSE(origin.x() >= label.place.left() && origin.x() <= label.place.right()) << text << " over the y-axis";
+            int curve = 0;
+            for (int y = int(label.place.top()) + 1; y < int(label.place.bottom()); ++y)
+                for (int x = int(label.place.left()) + 1; x < int(label.place.right()); ++x)
+                    curve += isCurve(image.pixel(x, y));
+            EXPECT_EQ(curve, 0) << text << " over the curve";
+        }
+    }
+    EXPECT_EQ(rootLabels, static_cast<int>(roots.size()));
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t k = i + 1; k < labels.size(); ++k)
+            EXPECT_FALSE(labels[i].place.intersects(labels[k].place))
+                << labels[i].text.toStdString() << " touches " << labels[k].text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, MarkLabels,
+    ::testing::Combine(::testing::Values(MarkLabelCase{"TwoRoots", "2", "-6", "4", 0, true},
+                                         MarkLabelCase{"RadicalRoots", "1", "-2", "-1", 0, false},
+                                         MarkLabelCase{"RadicalRootsZoomedOut", "1", "-2", "-1", 3, true},
+                                         MarkLabelCase{"RadicalRootsFarOut", "1", "-2", "-1", 8, false},
+                                         MarkLabelCase{"DownwardsParabola", "-1", "3", "-2", 0, true},
+                                         MarkLabelCase{"CloseRoots", "1", "-2", "0,99", 0, true},
+                                         MarkLabelCase{"FarRoots", "1", "-100000000,00000001", "1", 0, true},
+                                         MarkLabelCase{"OneRoot", "1", "-2", "1", 0, true},
+                                         MarkLabelCase{"Line", "0", "-6", "4", 0, true}),
+                       ::testing::Values(PictureSize{320, 240}, PictureSize{390, 540}, PictureSize{640, 420})),
+    [](const auto &info) {
+        const PictureSize size = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) + "x"
+               + std::to_string(size.height);
+    });
+
 class Graph : public ::testing::Test {
 protected:
     void show(const char *a, const char *b, const char *c)
