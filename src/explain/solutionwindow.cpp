@@ -52,32 +52,34 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // Where a window of the given size goes beside the main window's frame on
 // the screen's free room. The title bar and frame that the window manager
 // adds are not known before the window is shown; a margin stands for them.
-QRect SolutionWindow::besideWindow(const QRect &mainFrame, QSize size, const QRect &room)
+QRect SolutionWindow::besideWindow(const QRect &mainFrame, QSize size, const QRect &room, QSize smallest)
 {
     constexpr int gap = 8;
     constexpr int frame = 32;
-    const QSize smallest(560, 360);
     const QRect sides[] = {
         QRect(QPoint(mainFrame.right() + gap, room.top()), room.bottomRight()),
         QRect(QPoint(room.left(), mainFrame.bottom() + gap), room.bottomRight()),
-        QRect(room.topLeft(), QPoint(mainFrame.left() - gap, room.bottom())),
-        QRect(room.topLeft(), QPoint(room.right(), mainFrame.top() - gap)),
+        QRect(room.topLeft(), QPoint(mainFrame.left() - gap - 1, room.bottom())),
+        QRect(room.topLeft(), QPoint(room.right(), mainFrame.top() - gap - 1)),
     };
     auto fits = [&](const QRect &side, QSize s) {
         return side.width() >= s.width() + frame && side.height() >= s.height() + frame;
     };
     // The place in a side nearest to the main window's corner.
     auto placeIn = [&](const QRect &side, QSize s) {
-        QPoint at(std::clamp(mainFrame.left(), side.left(), std::max(side.left(), side.right() - s.width() - frame)),
-                  std::clamp(mainFrame.top(), side.top(), std::max(side.top(), side.bottom() - s.height() - frame)));
+        // The last places at which the window with its frame still ends inside the side.
+        const int lastX = side.x() + side.width() - s.width() - frame;
+        const int lastY = side.y() + side.height() - s.height() - frame;
+        QPoint at(std::clamp(mainFrame.left(), side.left(), std::max(side.left(), lastX)),
+                  std::clamp(mainFrame.top(), side.top(), std::max(side.top(), lastY)));
         if (side.left() > mainFrame.right())
             at.setX(side.left());
         if (side.top() > mainFrame.bottom())
             at.setY(side.top());
         if (side.right() < mainFrame.left())
-            at.setX(side.right() - s.width() - frame);
+            at.setX(lastX);
         if (side.bottom() < mainFrame.top())
-            at.setY(side.bottom() - s.height() - frame);
+            at.setY(lastY);
         return QRect(at, s);
     };
     for (const QRect &side : sides)
@@ -89,13 +91,25 @@ QRect SolutionWindow::besideWindow(const QRect &mainFrame, QSize size, const QRe
             largest = &side;
     if (largest)
         return placeIn(*largest, size.boundedTo(largest->size() - QSize(frame, frame)));
-    // A screen too small for any side: over the main window's right part,
-    // never larger than the screen.
-    size = size.boundedTo(room.size() - QSize(frame, frame));
-    QPoint at = mainFrame.topRight() + QPoint(gap, 0);
-    at.setX(std::max(room.left(), std::min(at.x(), room.x() + room.width() - size.width() - frame)));
-    at.setY(std::max(room.top(), std::min(at.y(), room.y() + room.height() - size.height() - frame)));
-    return QRect(at, size);
+    // A screen too small for any side: at its smallest, in the screen's
+    // corner where it hides least of the main window, all of it on screen.
+    size = smallest.boundedTo(room.size() - QSize(frame, frame));
+    const QSize outer = size + QSize(frame, frame);
+    const QPoint corners[] = {
+        room.topLeft(),
+        QPoint(room.x() + room.width() - outer.width(), room.y()),
+        QPoint(room.x(), room.y() + room.height() - outer.height()),
+        QPoint(room.x() + room.width() - outer.width(), room.y() + room.height() - outer.height()),
+    };
+    auto hidden = [&](const QPoint &at) {
+        const QRect over = QRect(at, outer).intersected(mainFrame);
+        return over.isEmpty() ? 0LL : static_cast<long long>(over.width()) * over.height();
+    };
+    QPoint best = corners[0];
+    for (const QPoint &at : corners)
+        if (hidden(at) < hidden(best))
+            best = at;
+    return QRect(best, size);
 }
 
 SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(form)
@@ -281,10 +295,14 @@ void Form1::mnuExplain_Click()
         solutionWindow_ = new SolutionWindow(this);
         // Beside the main window, never over it: to its right, below it, to
         // its left or above it, whichever side has room; where none has room
-        // for the whole window, it shrinks into the largest free side.
+        // for the whole window, it shrinks into the largest free side; where
+        // none has room even for its smallest size, it opens at that size in
+        // the screen's corner that hides least of the main window.
         // move() places the window's frame, as the room is reckoned.
         if (QScreen *screen = this->screen()) {
-            const QRect place = SolutionWindow::besideWindow(frameGeometry(), solutionWindow_->size(), screen->availableGeometry());
+            const QRect place =
+                SolutionWindow::besideWindow(frameGeometry(), solutionWindow_->size(), screen->availableGeometry(),
+                                             solutionWindow_->minimumSizeHint().expandedTo(QSize(560, 360)));
             solutionWindow_->resize(place.size());
             solutionWindow_->move(place.topLeft());
         }

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 
 namespace {
@@ -70,7 +71,14 @@ TEST_F(SolutionWindowTest, IsMadeOnceClosedByEscapeAndShownAgain)
     EXPECT_EQ(first->windowType(), Qt::Window); // modeless, a window of its own
     EXPECT_FALSE(first->isModal());
     EXPECT_EQ(first->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); // resizable
-    EXPECT_LT(first->minimumSizeHint().width(), first->width());
+    EXPECT_LT(first->minimumSizeHint().width(), 1040); // it can be made narrower than it opens
+    EXPECT_LE(first->minimumSizeHint().width(), first->width());
+    // The offscreen screen, 800 × 600, is too small to open it beside the main
+    // window: it opens at its smallest, all of it on the screen.
+    const QRect screen = first->screen()->availableGeometry();
+    ASSERT_LT(screen.width(), 413 + 8 + first->minimumSizeHint().width()) << "a screen too small for it";
+    EXPECT_TRUE(screen.contains(first->frameGeometry())) << first->frameGeometry().x() << "," << first->frameGeometry().y();
+    EXPECT_EQ(first->size(), first->minimumSizeHint().expandedTo(QSize(560, 360)));
     QTest::keyClick(first, Qt::Key_Escape);
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(open(), first);
@@ -283,27 +291,35 @@ TEST_F(MainWindowAlike, WithTheSolutionWindowOpen)
 } // namespace
 
 // Where the window opens: beside the main window's frame (413 × 368 at
-// 198, 131, as the main window stands), never over it while a side has room.
+// 198, 131, as the main window stands), never over it while a side has room;
+// on a screen too small for that, in the corner that hides least of it.
+// Always all of it, with its frame, on the screen.
 struct PlaceRow {
     const char *name;
     QRect room;
     QRect expected;
+    QRect mainFrame = QRect(198, 111, 414, 389);
 };
 
 class SolutionWindowPlace : public ::testing::TestWithParam<PlaceRow> {};
 
 TEST_P(SolutionWindowPlace, BesideTheMainWindow)
 {
-    const QRect mainFrame(198, 111, 414, 389);
-    const QRect got = SolutionWindow::besideWindow(mainFrame, QSize(1040, 580), GetParam().room);
+    const PlaceRow &row = GetParam();
+    const QRect got = SolutionWindow::besideWindow(row.mainFrame, QSize(1040, 580), row.room);
     auto text = [](const QRect &r) {
         return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
                + std::to_string(r.height());
     };
-    EXPECT_EQ(text(got), text(GetParam().expected));
-    if (GetParam().room.width() >= 1366) {
-        EXPECT_FALSE(got.adjusted(0, 0, 32, 32).intersects(mainFrame)) << "over the main window";
+    EXPECT_EQ(text(got), text(row.expected));
+    const QRect withFrame = got.adjusted(0, 0, 32, 32);
+    EXPECT_TRUE(row.room.contains(withFrame)) << text(withFrame) << " leaves the screen";
+    if (row.room.width() >= 1366) {
+        EXPECT_FALSE(withFrame.intersects(row.mainFrame)) << "over the main window";
     }
+    // The smallest size, 560 × 360, wherever it fits on the screen.
+    EXPECT_GE(got.width(), std::min(560, row.room.width() - 32));
+    EXPECT_GE(got.height(), std::min(360, row.room.height() - 32));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,6 +327,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlaceRow{"Wide_RightOfIt", QRect(0, 0, 1920, 1080), QRect(619, 111, 1040, 580)},
                       PlaceRow{"Tall_BelowIt", QRect(0, 0, 1600, 1200), QRect(198, 507, 1040, 580)},
                       PlaceRow{"Laptop_RightOfItShrunk", QRect(0, 0, 1366, 768), QRect(619, 111, 715, 580)},
-                      PlaceRow{"Small_OverItsRightPart", QRect(0, 0, 1024, 768), QRect(0, 111, 992, 580)},
-                      PlaceRow{"ScaleTwo_NoLargerThanTheScreen", QRect(0, 0, 800, 600), QRect(0, 0, 768, 568)}),
+                      // Only the main window's bottom right corner is hidden.
+                      PlaceRow{"Small_InTheCornerFarthestFromIt", QRect(0, 0, 1024, 768), QRect(432, 376, 560, 360)},
+                      PlaceRow{"Small_LeftOfItShrunk", QRect(0, 0, 1024, 768), QRect(0, 156, 560, 580),
+                               QRect(600, 350, 414, 389)},
+                      PlaceRow{"Small_RightOfItShrunk", QRect(0, 0, 1024, 768), QRect(421, 156, 571, 580),
+                               QRect(0, 400, 414, 360)},
+                      // 1600 × 1200 at QT_SCALE_FACTOR=2.
+                      PlaceRow{"ScaleTwo_AtItsSmallestInACorner", QRect(0, 0, 800, 600), QRect(0, 0, 560, 360),
+                               QRect(198, 141, 413, 368)},
+                      PlaceRow{"ScaleTwo_BelowAPanel", QRect(0, 30, 800, 570), QRect(208, 30, 560, 360),
+                               QRect(0, 300, 413, 290)},
+                      PlaceRow{"Tiny_NoLargerThanTheScreen", QRect(0, 0, 480, 360), QRect(0, 0, 448, 328)}),
     [](const ::testing::TestParamInfo<PlaceRow> &info) { return std::string(info.param.name); });
