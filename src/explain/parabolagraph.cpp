@@ -528,6 +528,7 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
         QString text;
         QRectF place;
         double cost;
+        int shortened = 0; // digits left out: 0 for the full value, 1, 2
     };
     std::vector<std::vector<Candidate>> candidates(rootIndex.size());
     for (std::size_t n = 0; n < rootIndex.size(); ++n) {
@@ -571,7 +572,7 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
                             if (k != n && std::fabs(rootAt[k].x() - p.x()) >= 3 && rootAt[k].x() >= reach.left()
                                 && rootAt[k].x() <= reach.right())
                                 cost += 200;
-                        candidates[n].push_back({text, place, cost + hiding(place)});
+                        candidates[n].push_back({text, place, cost + hiding(place), textCost == 0 ? 0 : textCost < 20 ? 1 : 2});
                     }
                 }
             }
@@ -579,7 +580,7 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
     }
 
     // The cheapest places for all root labels together, never one over
-    // another.
+    // another, and both values shortened alike where they can be.
     auto apart = [](const QRectF &a, const QRectF &b) { return !a.adjusted(-2, -2, 2, 2).intersects(b); };
     std::vector<const Candidate *> chosen(rootIndex.size(), nullptr);
     auto cheapest = [](const std::vector<Candidate> &list) {
@@ -593,8 +594,9 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
         double best = std::numeric_limits<double>::infinity();
         for (const Candidate &c0 : candidates[0])
             for (const Candidate &c1 : candidates[1])
-                if (c0.cost + c1.cost < best && apart(c0.place, c1.place)) {
-                    best = c0.cost + c1.cost;
+                if (const double cost = c0.cost + c1.cost + (c0.shortened != c1.shortened ? 15 : 0);
+                    cost < best && apart(c0.place, c1.place)) {
+                    best = cost;
                     chosen = {&c0, &c1};
                 }
         if (!chosen[0])
