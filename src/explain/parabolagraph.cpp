@@ -187,6 +187,16 @@ double finiteOrHuge(double v)
     return std::clamp(v, -1e300, 1e300);
 }
 
+// `r` moved the least way into `inside`, or nothing when it is too large.
+std::optional<QRectF> pushedInto(QRectF r, const QRectF &inside)
+{
+    r.moveLeft(std::clamp(r.left(), inside.left(), inside.right() - r.width()));
+    r.moveTop(std::clamp(r.top(), inside.top(), inside.bottom() - r.height()));
+    if (!inside.contains(r))
+        return std::nullopt;
+    return r;
+}
+
 } // namespace
 
 ParabolaGraph::ParabolaGraph(QWidget *parent) : QWidget(parent)
@@ -559,10 +569,10 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
                         if (!inside.contains(r)) {
                             // Pushed back into the plot, off its mark: only
                             // when nothing better is left.
-                            place.moveLeft(std::clamp(r.left(), inside.left(), inside.right() - w));
-                            place.moveTop(std::clamp(r.top(), inside.top(), inside.bottom() - h));
-                            if (!inside.contains(place))
+                            const std::optional<QRectF> within = pushedInto(r, inside);
+                            if (!within)
                                 continue;
+                            place = *within;
                             cost += 100;
                         }
                         // Beside its own mark: no other mark under it or
@@ -626,10 +636,10 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
                 QRectF r(left, top, w, h);
                 double cost = 4 * level + (left == p.x() - w / 2 ? 0 : 2);
                 if (!inside.contains(r)) {
-                    r.moveLeft(std::clamp(r.left(), inside.left(), inside.right() - w));
-                    r.moveTop(std::clamp(r.top(), inside.top(), inside.bottom() - h));
-                    if (!inside.contains(r))
+                    const std::optional<QRectF> within = pushedInto(r, inside);
+                    if (!within)
                         continue;
+                    r = *within;
                     cost += 100;
                 }
                 if (std::any_of(out.begin(), out.end(), [&](const MarkLabel &o) { return !apart(o.place, r); }))
