@@ -222,8 +222,25 @@ double ulpError(double x, quad r)
     return static_cast<double>(fabsq(static_cast<quad>(x) - r) / ulp);
 }
 
-struct Tally {
-    std::vector<double> errors; // one per root compared
+// The errors of the roots compared, in ulps, and what they add up to.
+struct Errors {
+    std::vector<double> errors;
+    double worst() const
+    {
+        return errors.empty() ? 0 : *std::max_element(errors.begin(), errors.end());
+    }
+    double percentile(double p) const
+    {
+        if (errors.empty())
+            return 0;
+        std::vector<double> sorted = errors;
+        const auto rank = static_cast<std::size_t>(std::ceil(p * sorted.size())) - 1;
+        std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.end());
+        return sorted[rank];
+    }
+};
+
+struct Tally : Errors {
     int equations = 0;
     int wrongCount = 0; // number of roots differs from the reference
     int outOfRange = 0; // refused, or overflowed to an infinity or NaN
@@ -244,19 +261,6 @@ struct Tally {
         errors.push_back(ulpError(ans->x1, r.x1));
         if (r.kind == Kind::TwoRoots)
             errors.push_back(ulpError(ans->x2, r.x2));
-    }
-    double worst() const
-    {
-        return errors.empty() ? 0 : *std::max_element(errors.begin(), errors.end());
-    }
-    double percentile(double p) const
-    {
-        if (errors.empty())
-            return 0;
-        std::vector<double> sorted = errors;
-        const auto rank = static_cast<std::size_t>(std::ceil(p * sorted.size())) - 1;
-        std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.end());
-        return sorted[rank];
     }
 };
 
@@ -550,8 +554,7 @@ std::optional<RangeAnswer> gslWhole(const Equation &e)
     return RangeAnswer{n == 2 ? Kind::TwoRoots : Kind::OneRoot, x0, x1, false};
 }
 
-struct RangeTally {
-    std::vector<double> errors;
+struct RangeTally : Errors {
     long equations = 0, wrongCount = 0, failedSolvable = 0, solvedBeyond = 0, failedBeyond = 0;
 
     void add(const std::optional<RangeAnswer> &ans, const ExactSolver::Result &r,
@@ -581,19 +584,6 @@ struct RangeTally {
             errors.push_back(exact.ulps(ans->x1, swap ? 2 : 1));
             errors.push_back(exact.ulps(ans->x2, swap ? 1 : 2));
         }
-    }
-    double worst() const
-    {
-        return errors.empty() ? 0 : *std::max_element(errors.begin(), errors.end());
-    }
-    double percentile(double p) const
-    {
-        if (errors.empty())
-            return 0;
-        std::vector<double> sorted = errors;
-        const auto rank = static_cast<std::size_t>(std::ceil(p * sorted.size())) - 1;
-        std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.end());
-        return sorted[rank];
     }
 };
 
