@@ -9,11 +9,6 @@
 
 include(GNUInstallDirs)
 
-# The AppStream id; the desktop entry and the AppStream file are named after
-# it, and the program tells the desktop the same name.
-set(TAVREL_APPSTREAM_ID "org.example.tavrel")
-# As the About window shows them.
-set(TAVREL_HOMEPAGE "http://tavrel.example.org")
 set(TAVREL_RELEASE_DATE "2026-12-22")
 # AppStream takes screenshots only as web addresses: where the pictures of
 # docs/ are published (over https, which software centres prefer).

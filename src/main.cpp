@@ -1,3 +1,4 @@
+#include "tavrel_config.h"
 #include "window/desktop.h"
 #include "window/form1.h"
 
@@ -32,7 +33,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrel"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tavrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVREL_DESKTOP_ID));
     ui::settleStyle(styleAsked);
 
     if (!ui::installRussianQtTexts())

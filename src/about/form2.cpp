@@ -1,5 +1,6 @@
 #include "about/form2.h"
 
+#include "tavrel_config.h"
 #include "window/accessibility.h"
 #include "window/desktop.h"
 #include "window/toolkit.h"
@@ -40,7 +41,7 @@ Form2::Form2(QWidget *owner) : QWidget(owner, Qt::Dialog)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    Label1 = label(this, "Label1", QStringLiteral("Tavrel 1.02"), 684, 108, 1992, 264, true);
+    Label1 = label(this, "Label1", QStringLiteral(TAVREL_NAME_AND_VERSION), 684, 108, 1992, 264, true);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -64,7 +65,7 @@ Form2::Form2(QWidget *owner) : QWidget(owner, Qt::Dialog)
     Line1->setGeometry(ui::px(108), ui::px(2448) - 1, ui::px(4068) - ui::px(108), 2);
 
     Label5 = label(this, "Label5", QStringLiteral("© Команда Tavrel, 2026"), 504, 2556, 2856, 228);
-    Label4 = label(this, "Label4", QStringLiteral("http://tavrel.example.org"), 504, 2916, 2028,
+    Label4 = label(this, "Label4", QStringLiteral(TAVREL_HOMEPAGE), 504, 2916, 2028,
                    264);
 
     Command1 = new ui::Button(QStringLiteral("OK"), this);

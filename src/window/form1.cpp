@@ -2,6 +2,7 @@
 
 #include "about/form2.h"
 #include "calc/numbertext.h"
+#include "tavrel_config.h"
 #include "window/accessibility.h"
 #include "window/desktop.h"
 #include "window/framestyle.h"
@@ -92,7 +93,7 @@ ui::CheckBox *checkBox(QWidget *parent, const char *name, const QString &caption
 Form1::Form1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tavrel 1.02"));
+    setWindowTitle(QStringLiteral(TAVREL_NAME_AND_VERSION));
     setWindowIcon(ui::programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
