@@ -141,6 +141,16 @@ Status rewriteInPlace(const QByteArray &target, int fd, const struct stat &was, 
 
 } // namespace
 
+QString failedSaveMessage(const QString &notSaved, const QString &fileName, const Status &status)
+{
+    QString text = notSaved + QStringLiteral(": файл %1 не удалось записать").arg(fileName);
+    if (status.earlier == Earlier::kept)
+        text += QStringLiteral(", прежний файл остался как был");
+    else if (status.earlier == Earlier::damaged)
+        text += QStringLiteral(", и прежнее содержимое файла вернуть не удалось");
+    return text + QStringLiteral(".\nПричина: ") + status.reason + QChar(u'.');
+}
+
 QString reasonFor(int error)
 {
     switch (error) {

@@ -31,6 +31,12 @@ struct Status {
     }
 };
 
+// The message after a failed save: what was not saved (as "Журнал не
+// сохранён"), that the file could not be written, what became of the earlier
+// file and the reason, as in «Журнал не сохранён: файл log.txt не удалось
+// записать, прежний файл остался как был.\nПричина: нет свободного места.»
+QString failedSaveMessage(const QString &notSaved, const QString &fileName, const Status &status);
+
 // The user's text for a system error number.
 QString reasonFor(int error);
 // Why a file that is not a regular one is refused.

@@ -60,8 +60,9 @@ QString irregularLines(const journal::LoadReport &r)
                         QStringLiteral("строк не загружено"))
                     + QStringLiteral(": в журнале помещается не больше %1 записей")
                           .arg(journal::capacity);
-    return QStringLiteral("Журнал загружен из файла log.txt, но файл не такой, "
+    return QStringLiteral("Журнал загружен из файла %1, но файл не такой, "
                           "каким его пишет программа:\n– ")
+               .arg(logFile)
            + what.join(QStringLiteral(";\n– ")) + QChar(u'.');
 }
 
@@ -115,12 +116,7 @@ bool Form1::saveJournal()
     const files::Status saved = journal::saveJournalFile(logFile, bytes);
     if (!saved) {
         // Nothing was saved, so Save stays enabled.
-        QString text = QStringLiteral("Журнал не сохранён: файл log.txt не удалось записать");
-        if (saved.earlier == files::Earlier::kept)
-            text += QStringLiteral(", прежний файл остался как был");
-        else if (saved.earlier == files::Earlier::damaged)
-            text += QStringLiteral(", и прежнее содержимое файла вернуть не удалось");
-        tell(text + QStringLiteral(".\nПричина: ") + saved.reason + QChar(u'.'));
+        tell(files::failedSaveMessage(QStringLiteral("Журнал не сохранён"), logFile, saved));
         return false;
     }
     journalUnsaved = false;
@@ -155,9 +151,9 @@ void Form1::Command8_Click()
     journal::Loaded loaded;
     const files::Status read = journal::loadJournalFile(logFile, loaded);
     if (!read) {
-        tell(QStringLiteral("Журнал не загружен: файл log.txt не удалось прочитать, "
-                            "журнал остался как был.\nПричина: %1.")
-                 .arg(read.reason));
+        tell(QStringLiteral("Журнал не загружен: файл %1 не удалось прочитать, "
+                            "журнал остался как был.\nПричина: %2.")
+                 .arg(logFile, read.reason));
         return;
     }
     List1->removeAll();

@@ -30,13 +30,8 @@ void Form1::Command3_Click()
                                     static_cast<std::int16_t>(Combo1->currentIndex()),
                                     Check3->value()};
     if (const files::Status saved = settings::save(choices); !saved) {
-        QString text = QStringLiteral("Настройки не сохранены: файл %1 не удалось записать")
-                           .arg(settings::fileName());
-        if (saved.earlier == files::Earlier::kept)
-            text += QStringLiteral(", прежний файл остался как был");
-        else if (saved.earlier == files::Earlier::damaged)
-            text += QStringLiteral(", и прежнее содержимое файла вернуть не удалось");
-        tell(text + QStringLiteral(".\nПричина: ") + saved.reason + QChar(u'.'));
+        tell(files::failedSaveMessage(QStringLiteral("Настройки не сохранены"), settings::fileName(),
+                                      saved));
     }
     ending_ = true;
     endProgram();
