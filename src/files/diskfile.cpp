@@ -97,6 +97,20 @@ mode_t creationMode()
     return 0666 & ~mask;
 }
 
+Identity identityFrom(const struct stat &st)
+{
+    return Identity{true, static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+                    static_cast<qint64>(st.st_size),
+                    qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The identity of the file behind a descriptor; none when it cannot be told.
+Identity identityOfDescriptor(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? identityFrom(st) : Identity{};
+}
+
 QString danglingLinkReason()
 {
     return QStringLiteral("это символическая ссылка на файл, которого нет");
@@ -105,7 +119,8 @@ QString danglingLinkReason()
 // Rewrites the file behind `fd` in place: the full size is reserved first,
 // so that a full disk fails before any old byte changes; when the write
 // fails anyway, the old bytes are put back if they could be read.
-Status rewriteInPlace(const QByteArray &target, int fd, const struct stat &was, QByteArrayView bytes)
+Status rewriteInPlace(const QByteArray &target, int fd, const struct stat &was, QByteArrayView bytes,
+                      Identity *written)
 {
     QByteArray old;
     bool oldKnown = false;
@@ -133,8 +148,11 @@ Status rewriteInPlace(const QByteArray &target, int fd, const struct stat &was, 
         return syncRetrying(fd);
     };
     const int error = writeFromStart(bytes);
-    if (error == 0)
+    if (error == 0) {
+        if (written)
+            *written = identityOfDescriptor(fd);
         return Status{};
+    }
     const bool putBack = oldKnown && writeFromStart(old) == 0;
     return Status::failure(reasonFor(error), putBack ? Earlier::kept : Earlier::damaged);
 }
@@ -217,8 +235,14 @@ QString notRegularReason(unsigned mode)
     return QStringLiteral("это не обычный файл");
 }
 
+Identity identityOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? identityFrom(st) : Identity{};
+}
+
 Status readFile(const QString &path, const std::function<void(QByteArrayView)> &piece,
-                qint64 limit, bool *missing)
+                qint64 limit, bool *missing, Identity *read)
 {
     if (missing)
         *missing = false;
@@ -235,6 +259,8 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
         return Status::failure(reasonFor(errno));
     if (!S_ISREG(st.st_mode))
         return Status::failure(notRegularReason(st.st_mode));
+    if (read)
+        *read = identityFrom(st);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     qint64 left = limit;
     while (limit < 0 || left > 0) {
@@ -253,7 +279,7 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
     return Status{};
 }
 
-Status writeFile(const QString &path, QByteArrayView bytes)
+Status writeFile(const QString &path, QByteArrayView bytes, Identity *written)
 {
     const QByteArray name = QFile::encodeName(path);
     constexpr int writeFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
@@ -304,7 +330,7 @@ Status writeFile(const QString &path, QByteArrayView bytes)
     if (!fresh.valid()) {
         const int error = errno;
         if (earlier.valid())
-            return rewriteInPlace(target, earlier.get(), was, bytes);
+            return rewriteInPlace(target, earlier.get(), was, bytes, written);
         return Status::failure(reasonFor(error));
     }
     auto fail = [&](int error) {
@@ -328,6 +354,8 @@ Status writeFile(const QString &path, QByteArrayView bytes)
     } else if (::fchmod(fresh.get(), creationMode()) != 0) {
         return fail(errno);
     }
+    // Neither the rename nor the close changes what the identity holds.
+    const Identity result = identityOfDescriptor(fresh.get());
     if (!fresh.close()) {
         const int error = errno;
         ::unlink(temporary.constData());
@@ -342,6 +370,8 @@ Status writeFile(const QString &path, QByteArrayView bytes)
     Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid())
         (void)syncRetrying(dir.get());
+    if (written)
+        *written = result;
     return Status{};
 }
 

@@ -37,6 +37,29 @@ struct Status {
 // записать, прежний файл остался как был.\nПричина: нет свободного места.»
 QString failedSaveMessage(const QString &notSaved, const QString &fileName, const Status &status);
 
+// Which file stands at a path and how it stood when the program last looked:
+// the file itself (device and inode) and its content's state (size and time
+// of the last change of its content, to the nanosecond the file system
+// keeps). Another program that writes the file in place changes its time
+// and mostly its size; one that renames another file into place changes its
+// inode. A change of the owner or the mode alone changes nothing here.
+// Equal identities mean "as far as the file system tells, untouched"; a
+// writer that restores the time by hand and keeps the size is not seen.
+struct Identity {
+    bool exists = false; // a file stood there; all else is 0 when not
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds since 1970-01-01 UTC
+
+    bool operator==(const Identity &) const = default;
+};
+
+// The identity of what stands at the path now, links followed. Nothing at
+// the path, or a path that cannot be looked at, gives an identity with
+// `exists` false.
+Identity identityOf(const QString &path);
+
 // The user's text for a system error number.
 QString reasonFor(int error);
 // Why a file that is not a regular one is refused.
@@ -46,9 +69,11 @@ QString notRegularReason(unsigned mode);
 // most `limit` bytes when limit >= 0. The file is opened without blocking and
 // checked on the opened descriptor, so a pipe, a socket, a device or a
 // folder is refused however it came there. `missing` is set when nothing
-// stands at the path.
+// stands at the path. `read`, when given, gets the identity of the opened
+// file as it was before its first byte was read (so that a writer busy
+// during the read leaves a different identity behind).
 Status readFile(const QString &path, const std::function<void(QByteArrayView)> &piece,
-                qint64 limit = -1, bool *missing = nullptr);
+                qint64 limit = -1, bool *missing = nullptr, Identity *read = nullptr);
 
 // Puts `bytes` at the path whole, or reports failure with the earlier file
 // as it was. A link to a regular file stays a link and its target gets the
@@ -56,8 +81,9 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
 // file are refused. The bytes go to a new file beside the target, synced
 // and renamed over it; where the folder refuses new files but the file
 // itself is writable, the file is rewritten in place after its full size
-// has been reserved.
-Status writeFile(const QString &path, QByteArrayView bytes);
+// has been reserved. `written`, when given, gets the identity of the file
+// that holds the new bytes after a successful write.
+Status writeFile(const QString &path, QByteArrayView bytes, Identity *written = nullptr);
 
 // Creates an empty file when nothing stands at the path; an existing file
 // is not touched.
