@@ -10,6 +10,7 @@
 #                     that another install or the Debian package wrote)
 #   make package    - build the Debian package build/default/tavrel_*.deb
 #   make bench      - build and run the benchmarks (bench/)
+#   make tidy       - clang-tidy over the program's sources (.clang-tidy)
 
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n \
                   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev \
@@ -20,6 +21,7 @@ TEST_PACKAGES  := xvfb xauth xdotool x11-utils imagemagick openbox \
                   python3-pyatspi at-spi2-core dbus
 PACKAGE_PACKAGES := dpkg-dev file
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
+TIDY_PACKAGES  := clang-tidy-14
 PREFIX ?= /usr/local
 # What `make install` put in place, with a checksum of each file. Only
 # `make install` writes it and only `make uninstall` reads it: CMake's
@@ -31,7 +33,7 @@ INSTALL_RECORD ?= $(INSTALL_BUILD)/make-install-record.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build deps test-deps test-default test-asan bench fuzz screenshots clean \
-        install uninstall package
+        install uninstall package tidy
 
 deps:
 	@scripts/need-packages.sh $(BUILD_PACKAGES)
@@ -89,6 +91,13 @@ fuzz: deps
 	  build/fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=build/fuzz/crash-$$t- build/fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
 	done
+
+# The checks of .clang-tidy over every source of the program (not the tests);
+# fails when any of them finds something. Not part of `make test`.
+tidy: deps
+	@scripts/need-packages.sh $(TIDY_PACKAGES)
+	cmake --preset default
+	run-clang-tidy-14 -quiet -p build/default -j $(JOBS) '$(CURDIR)/src/'
 
 screenshots: build test-deps
 	scripts/screenshots.sh build/default/tavrel docs
