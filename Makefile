@@ -59,12 +59,12 @@ test: test-deps
 
 # The benchmarks are built here too, so that they keep building.
 test-default:
-	cmake --preset default -DTAVREL_BENCH=ON
+	cmake --preset default -DTAVREL_BENCH=ON -DTAVREL_WERROR=ON
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
 
 test-asan:
-	cmake --preset asan
+	cmake --preset asan -DTAVREL_WERROR=ON
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
