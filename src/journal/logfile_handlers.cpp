@@ -2,6 +2,7 @@
 // is left.
 
 #include "journal/logfile.h"
+#include "window/desktop.h"
 #include "window/form1.h"
 
 #include <QKeyEvent>
@@ -86,6 +87,7 @@ Form1::SaveAnswer askInABox(QWidget *parent)
     QMessageBox box(QMessageBox::Question, parent->windowTitle(),
                     QStringLiteral("Журнал не сохранён. Сохранить изменения?"), QMessageBox::NoButton,
                     parent);
+    ui::giveMessageIcon(box, QMessageBox::Question);
     // Each answer has an access key of its own (Alt+С, Alt+Н, Alt+О); Enter
     // saves and Escape cancels.
     QPushButton *save = box.addButton(QStringLiteral("&Сохранить"), QMessageBox::AcceptRole);

@@ -4,6 +4,8 @@
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -143,25 +145,32 @@ namespace {
 
 const QString iconFile = QStringLiteral(":/tavrel/tavrel.svg");
 
+// An icon that paints itself for every size asked for, never stretching a
+// smaller picture.
+class DrawnIconEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(&painter, image.rect(), mode, state);
+        painter.end();
+        return QPixmap::fromImage(image);
+    }
+};
+
 // Draws the vector picture anew for every size, so the icon is sharp at any
 // scale of the screen. The picture is read once, when first drawn, and its
 // copies share it.
-class VectorIconEngine : public QIconEngine {
+class VectorIconEngine : public DrawnIconEngine {
 public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
         if (!picture_)
             picture_ = std::make_shared<QSvgRenderer>(iconFile);
         picture_->render(painter, rect);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        paint(&painter, image.rect(), mode, state);
-        painter.end();
-        return QPixmap::fromImage(image);
     }
     QIconEngine *clone() const override { return new VectorIconEngine(*this); }
     QString key() const override { return QStringLiteral("tavrel-vector"); }
@@ -210,6 +219,122 @@ void giveSelectorRoom(QComboBox *selector)
 }
 
 QIcon programIcon() { return QIcon(new VectorIconEngine); }
+
+namespace {
+
+// The message boxes' own icons: a disc (a triangle for a warning) with its
+// sign, all of them paths on a 32 × 32 grid, so that neither a face nor a
+// bitmap is needed at any size.
+class MessageIconEngine : public DrawnIconEngine {
+public:
+    explicit MessageIconEngine(QMessageBox::Icon kind) : kind_(kind) {}
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 32.0, rect.height() / 32.0);
+        const bool warning = kind_ == QMessageBox::Warning;
+        const QColor fill = warning                            ? QColor(0xf2, 0xb1, 0x1c)
+                            : kind_ == QMessageBox::Critical ? QColor(0xd3, 0x36, 0x2d)
+                                                               : QColor(0x32, 0x6c, 0xc0);
+        painter->setPen(QPen(fill.darker(130), 1.0));
+        painter->setBrush(fill);
+        if (warning) {
+            QPainterPath triangle;
+            triangle.moveTo(16, 2.5);
+            triangle.lineTo(30.5, 28.5);
+            triangle.lineTo(1.5, 28.5);
+            triangle.closeSubpath();
+            painter->setPen(QPen(fill.darker(130), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->drawPath(triangle);
+        } else {
+            painter->drawEllipse(QRectF(1.5, 1.5, 29, 29));
+        }
+        const QColor ink = warning ? QColor(0x3a, 0x2a, 0x00) : QColor(Qt::white);
+        painter->setPen(QPen(ink, 3.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        auto dot = [&](qreal x, qreal y) {
+            painter->save();
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(ink);
+            painter->drawEllipse(QPointF(x, y), 2.3, 2.3);
+            painter->restore();
+        };
+        switch (kind_) {
+        case QMessageBox::Question: {
+            QPainterPath sign;
+            sign.moveTo(11.3, 12.2);
+            sign.cubicTo(11.3, 8.6, 13.6, 6.8, 16.2, 6.8);
+            sign.cubicTo(19.0, 6.8, 21.0, 8.7, 21.0, 11.3);
+            sign.cubicTo(21.0, 13.9, 18.8, 14.9, 17.3, 16.1);
+            sign.cubicTo(16.4, 16.8, 16.0, 17.6, 16.0, 19.4);
+            painter->drawPath(sign);
+            dot(16.0, 24.6);
+            break;
+        }
+        case QMessageBox::Information:
+            dot(16.0, 8.6);
+            painter->drawLine(QPointF(16.0, 13.6), QPointF(16.0, 23.8));
+            break;
+        case QMessageBox::Warning:
+            painter->drawLine(QPointF(16.0, 11.0), QPointF(16.0, 19.2));
+            dot(16.0, 24.0);
+            break;
+        case QMessageBox::Critical:
+            painter->drawLine(QPointF(11.2, 11.2), QPointF(20.8, 20.8));
+            painter->drawLine(QPointF(20.8, 11.2), QPointF(11.2, 20.8));
+            break;
+        case QMessageBox::NoIcon:
+            break;
+        }
+        painter->restore();
+    }
+    QIconEngine *clone() const override { return new MessageIconEngine(*this); }
+    QString key() const override { return QStringLiteral("tavrel-message"); }
+
+private:
+    QMessageBox::Icon kind_;
+};
+
+// The names the freedesktop icon themes give these icons.
+QString themeName(QMessageBox::Icon kind)
+{
+    switch (kind) {
+    case QMessageBox::Question:
+        return QStringLiteral("dialog-question");
+    case QMessageBox::Information:
+        return QStringLiteral("dialog-information");
+    case QMessageBox::Warning:
+        return QStringLiteral("dialog-warning");
+    case QMessageBox::Critical:
+        return QStringLiteral("dialog-error");
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QIcon messageIcon(QMessageBox::Icon kind, int side)
+{
+    if (kind == QMessageBox::NoIcon)
+        return {};
+    // A theme draws its icon whole only from a picture as large as asked or
+    // a scalable one; otherwise Qt would stretch a smaller one.
+    const QIcon theme = QIcon::fromTheme(themeName(kind));
+    if (!theme.isNull() && theme.actualSize(QSize(side, side)) == QSize(side, side))
+        return theme;
+    return QIcon(new MessageIconEngine(kind));
+}
+
+void giveMessageIcon(QMessageBox &box, QMessageBox::Icon kind)
+{
+    const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const qreal scale = box.devicePixelRatio();
+    box.setIconPixmap(messageIcon(kind, qCeil(side * scale)).pixmap(QSize(side, side), scale));
+}
 
 QPixmap programPicture(qreal devicePixelRatio)
 {

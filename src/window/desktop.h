@@ -1,10 +1,11 @@
 #pragma once
-// How the program fits the desktop it runs on: the widget style and the
-// program's icon.
+// How the program fits the desktop it runs on: the widget style, the
+// program's icon and the icons of its message boxes.
 
 #include <QByteArray>
 #include <QComboBox>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QStringList>
 
@@ -26,6 +27,16 @@ QString styleName();
 QIcon programIcon();
 // The icon as a picture of 32 × 32 logical pixels, sharp at `devicePixelRatio`.
 QPixmap programPicture(qreal devicePixelRatio = 1.0);
+
+// The icon of a message box of the given kind (question, information,
+// warning, critical): the desktop theme's own where the theme draws it whole
+// at `side` × `side` device pixels, else a vector picture of the program's,
+// drawn anew for every size. Qt's own fallback is a small bitmap that a
+// screen at scale 2 shows blurred.
+QIcon messageIcon(QMessageBox::Icon kind, int side = 64);
+// Gives `box` that icon at the box's size and screen scale, in place of the
+// one its kind brings.
+void giveMessageIcon(QMessageBox &box, QMessageBox::Icon kind);
 
 // Lets the chosen item of a narrow drop-down list use the margin the style
 // leaves at its left edge, so that "10" is not cut by the arrow.

@@ -5,6 +5,7 @@
 #include "journal/logfile.h"
 #include "settings/settingsfile.h"
 #include "support/formfixture.h"
+#include "window/desktop.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QtMath>
 #include <QTimer>
 
 #include <string>
@@ -244,7 +247,7 @@ TEST_F(FormTest, AFailedLoadKeepsTheJournalUnsaved)
 
 // The program's own question: its text, its three buttons with an access key
 // each and names for screen readers without the "&", Сохранить the default
-// and Escape for Отмена.
+// and Escape for Отмена; its icon sharp at the box's scale.
 TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
 {
     start();
@@ -253,6 +256,7 @@ TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
     QString text;
     QStringList captions, spokenNames;
     QString defaultCaption;
+    QImage icon, drawnIcon;
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -267,6 +271,12 @@ TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
         }
         if (box->defaultButton())
             defaultCaption = box->defaultButton()->text();
+        const int side = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+        const qreal scale = box->devicePixelRatio();
+        icon = box->iconPixmap().toImage();
+        drawnIcon = ui::messageIcon(QMessageBox::Question, qCeil(side * scale))
+                        .pixmap(QSize(side, side), scale)
+                        .toImage();
         QTest::keyClick(box, Qt::Key_Escape);
     });
     click(form->Command4);
@@ -279,6 +289,10 @@ TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
     EXPECT_EQ(spokenNames, (QStringList{QStringLiteral("Не сохранять"), QStringLiteral("Отмена"),
                                         QStringLiteral("Сохранить")}));
     EXPECT_EQ(defaultCaption, QStringLiteral("&Сохранить"));
+    // The question's icon is the theme's or the program's, drawn for the
+    // box's scale, not Qt's bitmap.
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(icon, drawnIcon);
     // Escape cancelled: the journal is still there.
     EXPECT_EQ(journalEntries().size(), 1);
     EXPECT_TRUE(form->journalUnsaved);

@@ -1,17 +1,21 @@
-// How the program fits the desktop: the style it takes, its icon, and the
-// result boxes whose text can be selected, copied and read whole.
+// How the program fits the desktop: the style it takes, its icon and the
+// icons of its message boxes, and the result boxes whose text can be
+// selected, copied and read whole.
 
 #include "support/formfixture.h"
 #include "window/desktop.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStringDecoder>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QToolTip>
 
 #include <memory>
@@ -140,6 +144,112 @@ TEST(ProgramIcon, DrawnSharpAtEveryScale)
     const int twice = reddish(ui::programPicture(2).toImage());
     EXPECT_GT(once, 20);
     EXPECT_GT(twice, once * 3);
+}
+
+// --- The message boxes' icons ---------------------------------------------------
+
+namespace {
+
+// How many pixels of the picture are opaque.
+int opaquePixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y).alpha() > 200;
+    return n;
+}
+
+// An icon theme of the test's own: dialog-question as a 48 × 48 PNG only,
+// dialog-warning also as a scalable picture. The program's theme comes back
+// afterwards.
+class TestIconTheme {
+public:
+    TestIconTheme() : searchPaths_(QIcon::themeSearchPaths()), name_(QIcon::themeName())
+    {
+        const QString theme = dir_.filePath(QStringLiteral("tavrel-test"));
+        QDir().mkpath(theme + QStringLiteral("/48x48/status"));
+        QDir().mkpath(theme + QStringLiteral("/scalable/status"));
+        writeText(theme + QStringLiteral("/index.theme"),
+                  "[Icon Theme]\nName=tavrel-test\nDirectories=48x48/status,scalable/status\n"
+                  "[48x48/status]\nSize=48\nType=Fixed\n"
+                  "[scalable/status]\nSize=48\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+        QImage square(48, 48, QImage::Format_ARGB32);
+        square.fill(Qt::green);
+        square.save(theme + QStringLiteral("/48x48/status/dialog-question.png"));
+        square.save(theme + QStringLiteral("/48x48/status/dialog-warning.png"));
+        writeText(theme + QStringLiteral("/scalable/status/dialog-warning.svg"),
+                  "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
+                  "<rect width='48' height='48' fill='#00ff00'/></svg>");
+        QIcon::setThemeSearchPaths({dir_.path()});
+        QIcon::setThemeName(QStringLiteral("tavrel-test"));
+    }
+    ~TestIconTheme()
+    {
+        QIcon::setThemeSearchPaths(searchPaths_);
+        QIcon::setThemeName(name_);
+    }
+
+private:
+    static void writeText(const QString &path, const char *text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QTemporaryDir dir_;
+    QStringList searchPaths_;
+    QString name_;
+};
+
+bool allGreen(const QPixmap &picture)
+{
+    const QImage image = picture.toImage();
+    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+    return centre.green() > 200 && centre.red() < 50;
+}
+
+} // namespace
+
+// Without a theme icon the program draws its own, at the full device size of
+// every scale (Qt's fallback hands a 32-pixel bitmap to be stretched), and
+// each kind has a picture of its own.
+TEST(MessageIcons, OursAreDrawnAtEveryScale)
+{
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("tavrel-no-such-theme"));
+    QList<QImage> kinds;
+    for (const auto kind : {QMessageBox::Question, QMessageBox::Information, QMessageBox::Warning,
+                            QMessageBox::Critical}) {
+        const QIcon icon = ui::messageIcon(kind);
+        ASSERT_FALSE(icon.isNull()) << kind;
+        for (const qreal scale : {1.0, 1.5, 2.0, 3.0}) {
+            const QPixmap picture = icon.pixmap(QSize(32, 32), scale);
+            EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(32, 32)) << kind << " at " << scale;
+            EXPECT_EQ(picture.size(), QSize(qRound(32 * scale), qRound(32 * scale))) << kind << " at " << scale;
+            // Filled, not an outline or an empty picture.
+            EXPECT_GT(opaquePixels(picture.toImage()), picture.width() * picture.height() / 3)
+                << kind << " at " << scale;
+        }
+        kinds << icon.pixmap(QSize(32, 32)).toImage();
+    }
+    for (qsizetype i = 0; i < kinds.size(); ++i)
+        for (qsizetype j = i + 1; j < kinds.size(); ++j)
+            EXPECT_NE(kinds[i], kinds[j]) << i << " and " << j;
+    EXPECT_TRUE(ui::messageIcon(QMessageBox::NoIcon).isNull());
+    QIcon::setThemeName(theme);
+}
+
+// The theme's icon is taken where it is drawn whole at the size asked for:
+// a picture of that size or a scalable one, never a smaller one stretched.
+TEST(MessageIcons, TheThemesOwnWhereItIsSharp)
+{
+    const TestIconTheme theme;
+    EXPECT_TRUE(allGreen(ui::messageIcon(QMessageBox::Question, 48).pixmap(QSize(48, 48))));
+    EXPECT_FALSE(allGreen(ui::messageIcon(QMessageBox::Question, 64).pixmap(QSize(32, 32), 2.0)));
+    EXPECT_TRUE(allGreen(ui::messageIcon(QMessageBox::Warning, 64).pixmap(QSize(32, 32), 2.0)));
+    // No such icon in the theme: the program's own.
+    EXPECT_FALSE(allGreen(ui::messageIcon(QMessageBox::Critical, 48).pixmap(QSize(48, 48))));
 }
 
 // --- The faces ---------------------------------------------------------------
