@@ -14,7 +14,8 @@ std::int16_t filtered(std::int16_t code, int caretPosition, const QString &text,
     case '-':
         return allowSign && caretPosition <= 1 ? code : 0;
     case ',':
-        return allowComma && !text.contains(QLatin1Char(',')) ? code : 0;
+    case '.':
+        return allowComma && !text.contains(QLatin1Char(',')) ? std::int16_t{','} : std::int16_t{0};
     default:
         return code >= '0' && code <= '9' ? code : 0;
     }

@@ -7,9 +7,12 @@
 
 namespace keyfilter {
 
-// The code if the character may be typed at caretPosition into text, else 0:
-// Backspace always; "+" or "-" at position 0 or 1 (when signs are allowed);
-// "," when the text (selection included) holds none (when allowed); digits.
+// The code that the field takes for a character typed at caretPosition into
+// text, or 0 to drop it: Backspace always; "+" or "-" at position 0 or 1
+// (when signs are allowed); "," when the text (selection included) holds none
+// (when allowed); digits. A "." is taken as the decimal comma, so it becomes
+// "," where a comma would be let through and is dropped where one would not:
+// the Latin layouts and the keypad type the decimal point there.
 std::int16_t filtered(std::int16_t code, int caretPosition, const QString &text, bool allowSign,
                       bool allowComma);
 

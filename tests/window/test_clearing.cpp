@@ -44,7 +44,7 @@ TEST_P(ClearingEachField, DroppedCharactersLeaveItDisabled)
     start();
     ui::TextBox *f = field(GetParam());
     ASSERT_TRUE(ui::moveFocus(f));
-    type(f, QStringLiteral(".x я"));
+    type(f, QStringLiteral("x я;"));
     press(f, Qt::Key_V, Qt::ControlModifier);
     press(f, Qt::Key_Backspace); // accepted, but an empty field does not change
     EXPECT_EQ(f->text(), QString());

@@ -27,7 +27,7 @@ struct RuleCase {
     int caret;
     const char16_t *text;
     bool allowSign, allowComma;
-    bool accepted;
+    int result; // what the field takes: the code, another code or 0
 };
 
 void PrintTo(const RuleCase &r, std::ostream *os)
@@ -38,7 +38,7 @@ void PrintTo(const RuleCase &r, std::ostream *os)
     else
         *os << r.code;
     *os << ", " << r.caret << ", u\"" << QString::fromUtf16(r.text).toStdString() << "\", "
-        << r.allowSign << ", " << r.allowComma << ", " << r.accepted << '}';
+        << r.allowSign << ", " << r.allowComma << ", " << r.result << '}';
 }
 
 std::string rowName(const RuleCase &r)
@@ -47,7 +47,8 @@ std::string rowName(const RuleCase &r)
                                  ? namePart(std::string(1, static_cast<char>(r.code)))
                                  : "Code" + namePart(static_cast<double>(r.code));
     return join({code, "At" + std::to_string(r.caret), "In" + namePart(QString::fromUtf16(r.text)),
-                 r.allowSign ? "Sign" : "NoSign", r.allowComma ? "Comma" : "NoComma"});
+                 r.allowSign ? "Sign" : "NoSign", r.allowComma ? "Comma" : "NoComma",
+                 r.result == 0 ? "Dropped" : r.result == r.code ? "Taken" : "TakenAsComma"});
 }
 
 class FilterRule : public ::testing::TestWithParam<RuleCase> {};
@@ -58,35 +59,40 @@ TEST_P(FilterRule, GivesTheCodeBackOrZero)
     const auto code = static_cast<std::int16_t>(r.code);
     EXPECT_EQ(keyfilter::filtered(code, r.caret, QString::fromUtf16(r.text), r.allowSign,
                                   r.allowComma),
-              r.accepted ? code : 0);
+              r.result);
 }
 
 // What the fields cannot show: the rule with signs or commas forbidden, and
 // codes no keyboard of ours sends.
 const RuleCase ruleCases[] = {
-    // code, caret, text, signs allowed, comma allowed, accepted
-    {8, 0, u"", false, false, true},
-    {'-', 0, u"", false, true, false},
-    {'+', 1, u"5", false, true, false},
-    {'-', 1, u"5", true, false, true},
-    {',', 0, u"", true, false, false},
-    {',', 1, u"5", false, true, true},
-    {'0', 3, u"--5", false, false, true},
-    {'9', 0, u"", false, false, true},
-    {'/', 0, u"", true, true, false},  // just below '0'
-    {':', 0, u"", true, true, false},  // just above '9'
-    {'*', 0, u"", true, true, false},  // just below '+'
-    {'.', 0, u"", true, true, false},
-    {13, 0, u"", true, true, false},
-    {27, 0, u"", true, true, false},
-    {127, 0, u"", true, true, false},
-    {0xFF, 0, u"", true, true, false}, // я in Windows-1251
-    {'0' + 256, 0, u"", true, true, false},
-    {-'5', 0, u"", true, true, false},
-    {0, 0, u"", true, true, false},
-    {'-', 2, u"12", true, true, false},
-    {',', 3, u"1;5", true, true, true},
-    {',', 0, u"1,5", true, true, false},
+    // code, caret, text, signs allowed, comma allowed, what the field takes
+    {8, 0, u"", false, false, 8},
+    {'-', 0, u"", false, true, 0},
+    {'+', 1, u"5", false, true, 0},
+    {'-', 1, u"5", true, false, '-'},
+    {',', 0, u"", true, false, 0},
+    {',', 1, u"5", false, true, ','},
+    {'0', 3, u"--5", false, false, '0'},
+    {'9', 0, u"", false, false, '9'},
+    {'/', 0, u"", true, true, 0},  // just below '0'
+    {':', 0, u"", true, true, 0},  // just above '9'
+    {'*', 0, u"", true, true, 0},  // just below '+'
+    {13, 0, u"", true, true, 0},
+    {27, 0, u"", true, true, 0},
+    {127, 0, u"", true, true, 0},
+    {0xFF, 0, u"", true, true, 0}, // я in Windows-1251
+    {'0' + 256, 0, u"", true, true, 0},
+    {-'5', 0, u"", true, true, 0},
+    {0, 0, u"", true, true, 0},
+    {'-', 2, u"12", true, true, 0},
+    {',', 3, u"1;5", true, true, ','},
+    {',', 0, u"1,5", true, true, 0},
+    // The period is the decimal comma: it goes in as one where a comma would.
+    {'.', 0, u"", true, true, ','},
+    {'.', 1, u"5", false, true, ','},
+    {'.', 0, u"", true, false, 0},
+    {'.', 3, u"1,5", true, true, 0},
+    {'.', 2, u"1;5", true, true, ','},
 };
 
 INSTANTIATE_TEST_SUITE_P(Codes, FilterRule, ::testing::ValuesIn(ruleCases), ByContent());
@@ -99,7 +105,7 @@ struct Stroke {
     const char16_t *text; // what the key types, as an X server reports it
 };
 
-enum class Filter { Accepts, Drops, NotAsked };
+enum class Filter { Accepts, GivesComma, Drops, NotAsked };
 
 // A field's state written as its text with the caret as "|" or the selection
 // in brackets: "1|2" has the caret behind the 1, "1[,5]" the ",5" selected.
@@ -148,7 +154,7 @@ void PrintTo(const Stroke &s, std::ostream *os)
 
 void PrintTo(const KeyCase &k, std::ostream *os)
 {
-    static const char *const filters[] = {"Accepts", "Drops", "NotAsked"};
+    static const char *const filters[] = {"Accepts", "GivesComma", "Drops", "NotAsked"};
     *os << "{\"" << k.name << "\", u\"" << QString::fromUtf16(k.before).toStdString() << "\", ";
     PrintTo(k.stroke, os);
     *os << ", " << filters[static_cast<int>(k.filter)] << ", u\""
@@ -238,6 +244,10 @@ TEST_P(KeyTable, KeyOnField)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(left, asked);
         break;
+    case Filter::GivesComma:
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(left, std::vector<std::int16_t>{','});
+        break;
     case Filter::Drops:
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(left, std::vector<std::int16_t>{0});
@@ -260,6 +270,8 @@ constexpr Stroke ch(Qt::Key key, const char16_t *text) { return {key, none, text
 constexpr Stroke minus = ch(Qt::Key_Minus, u"-");
 constexpr Stroke plus = {Qt::Key_Plus, shift, u"+"};
 constexpr Stroke comma = ch(Qt::Key_Comma, u",");
+constexpr Stroke period = ch(Qt::Key_Period, u".");
+constexpr Stroke keypadPeriod = {Qt::Key_Period, keypad, u"."};
 constexpr Stroke backspace = {Qt::Key_Backspace, none, u"\b"};
 constexpr Stroke key(Qt::Key k, Qt::KeyboardModifiers mods = none) { return {k, mods, u""}; }
 
@@ -284,6 +296,15 @@ const KeyCase keyCases[] = {
     {"SecondCommaAt3", u"1,5|", comma, Drops, u"1,5|", false},
     {"CommaOverSelectedComma", u"1[,]5", comma, Drops, u"1[,]5", false},
     {"CommaOverWholeSelection", u"[1,5]", comma, Drops, u"[1,5]", false},
+    // The period, from the main keys or the keypad's, is the decimal comma.
+    {"PeriodIntoEmpty", u"|", period, GivesComma, u",|", true},
+    {"PeriodBehindDigit", u"1|", period, GivesComma, u"1,|", true},
+    {"PeriodInTheMiddle", u"1|5", period, GivesComma, u"1,|5", true},
+    {"KeypadPeriod", u"5|", keypadPeriod, GivesComma, u"5,|", true},
+    {"PeriodReplacesSelection", u"1[23]", period, GivesComma, u"1,|", true},
+    {"PeriodBesideComma", u"1,5|", period, Drops, u"1,5|", false},
+    {"KeypadPeriodBesideComma", u"|1,5", keypadPeriod, Drops, u"|1,5", false},
+    {"PeriodOverSelectedComma", u"1[,]5", period, Drops, u"1[,]5", false},
     // Digits anywhere; a typed character replaces the selection.
     {"DigitIntoEmpty", u"|", ch(Qt::Key_7, u"7"), Accepts, u"7|", true},
     {"DigitBeforeSign", u"|-5", ch(Qt::Key_1, u"1"), Accepts, u"1|-5", true},
@@ -299,7 +320,6 @@ const KeyCase keyCases[] = {
     {"BackspaceOnSelection", u"1[,5]", backspace, Accepts, u"1|", true},
     {"CtrlHDeletesLikeBackspace", u"12|", {Qt::Key_H, ctrl, u"\b"}, Accepts, u"1|", true},
     // Everything else that types a character is dropped.
-    {"Period", u"1|", ch(Qt::Key_Period, u"."), Drops, u"1|", false},
     {"Space", u"1|", ch(Qt::Key_Space, u" "), Drops, u"1|", false},
     {"LetterA", u"|", ch(Qt::Key_A, u"a"), Drops, u"|", false},
     {"LetterSmallE", u"1|", ch(Qt::Key_E, u"e"), Drops, u"1|", false},
@@ -363,7 +383,18 @@ TEST_F(NumberField, MixedKeysLeaveOnlyTheNumber)
 {
     startOn(fields[2]);
     type(field, QStringLiteral("-1.2e3,4 5,6xя+"));
-    EXPECT_EQ(field->text(), QStringLiteral("-123,456"));
+    EXPECT_EQ(field->text(), QStringLiteral("-1,23456"));
+}
+
+TEST_F(NumberField, PeriodsTypeOneDecimalComma)
+{
+    startOn(fields[3]);
+    type(field, QStringLiteral("1.5."));
+    EXPECT_EQ(field->text(), QStringLiteral("1,5"));
+    press(field, Qt::Key_Backspace);
+    press(field, Qt::Key_Backspace);
+    type(field, QStringLiteral(".7"));
+    EXPECT_EQ(field->text(), QStringLiteral("1,7"));
 }
 
 // A key event that carries several characters, as some keyboards send.
