@@ -277,17 +277,18 @@ Loaded decodeJournal(QByteArrayView bytes)
 
 // --- The disk side -------------------------------------------------------
 
-files::Status saveJournalFile(const QString &path, const QByteArray &bytes)
+files::Status saveJournalFile(const QString &path, const QByteArray &bytes, files::Identity *written)
 {
     if (!QStringEncoder(codecName).isValid())
         return files::Status::failure(QStringLiteral("в системе нет кодировки файла журнала"));
-    return files::writeFile(path, bytes);
+    return files::writeFile(path, bytes, written);
 }
 
-files::Status loadJournalFile(const QString &path, Loaded &loaded)
+files::Status loadJournalFile(const QString &path, Loaded &loaded, files::Identity *identity)
 {
     JournalReader reader;
-    const files::Status read = files::readFile(path, [&reader](QByteArrayView piece) { reader.feed(piece); });
+    const files::Status read = files::readFile(
+        path, [&reader](QByteArrayView piece) { reader.feed(piece); }, -1, nullptr, identity);
     if (read)
         loaded = reader.finish();
     return read;

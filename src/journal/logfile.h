@@ -89,10 +89,13 @@ Loaded decodeJournal(QByteArrayView bytes);
 // regular file, checked on the opened file.
 
 // Replaces the file whole or leaves it as it was; a symbolic link to a
-// regular file stays a link and its target gets the new content.
-files::Status saveJournalFile(const QString &path, const QByteArray &bytes);
+// regular file stays a link and its target gets the new content. `written`,
+// when given, gets the identity of the file that holds the new bytes.
+files::Status saveJournalFile(const QString &path, const QByteArray &bytes,
+                              files::Identity *written = nullptr);
 
-// Reads and decodes the whole file into `loaded`.
-files::Status loadJournalFile(const QString &path, Loaded &loaded);
+// Reads and decodes the whole file into `loaded`. `read`, when given, gets
+// the identity of the file as it was before its first byte was read.
+files::Status loadJournalFile(const QString &path, Loaded &loaded, files::Identity *read = nullptr);
 
 } // namespace journal

@@ -82,6 +82,25 @@ public:
     }
 };
 
+// «Перезаписать» overwrites; Enter and Escape keep the file.
+bool askToOverwriteInABox(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, parent->windowTitle(),
+                    QStringLiteral("Файл %1 изменился на диске после того, как журнал был "
+                                   "загружен или сохранён. Перезаписать его?")
+                        .arg(logFile),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(QStringLiteral("То, что другая программа записала в файл, будет потеряно."));
+    QPushButton *overwrite = box.addButton(QStringLiteral("&Перезаписать"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    LettersNeedAlt lettersNeedAlt;
+    box.installEventFilter(&lettersNeedAlt);
+    box.exec();
+    return box.clickedButton() == overwrite;
+}
+
 Form1::SaveAnswer askInABox(QWidget *parent)
 {
     QMessageBox box(QMessageBox::Question, parent->windowTitle(),
@@ -108,19 +127,44 @@ Form1::SaveAnswer askInABox(QWidget *parent)
 
 } // namespace
 
-bool Form1::saveJournal()
+QByteArray Form1::journalBytes() const
 {
     QStringList entries;
     entries.reserve(List1->entryCount());
     for (int i = 0; i < List1->entryCount(); ++i)
         entries.append(List1->entryText(i));
-    const QByteArray bytes = journal::encodeJournal(entries, journal::systemClock());
-    const files::Status saved = journal::saveJournalFile(logFile, bytes);
+    return journal::encodeJournal(entries, lineClock ? lineClock() : journal::systemClock());
+}
+
+bool Form1::logFileMayBeOverwritten()
+{
+    // Before the first Load or Save there is nothing to compare with, and a
+    // file that has gone holds nothing to lose.
+    if (!logFileSeen_.exists)
+        return true;
+    const files::Identity now = files::identityOf(logFile);
+    if (!now.exists || now == logFileSeen_)
+        return true;
+    return askToOverwrite ? askToOverwrite() : askToOverwriteInABox(this);
+}
+
+bool Form1::saveJournal()
+{
+    // Not overwritten: nothing was saved, so Save stays enabled.
+    if (!logFileMayBeOverwritten())
+        return false;
+    files::Identity written;
+    const files::Status saved = journal::saveJournalFile(logFile, journalBytes(), &written);
     if (!saved) {
+        // A failed save may have rewritten the file in place and put the old
+        // bytes back: the file as it stands now is the one this run knows.
+        if (logFileSeen_.exists && saved.earlier != files::Earlier::none)
+            logFileSeen_ = files::identityOf(logFile);
         // Nothing was saved, so Save stays enabled.
         tell(files::failedSaveMessage(QStringLiteral("Журнал не сохранён"), logFile, saved));
         return false;
     }
+    logFileSeen_ = written;
     journalUnsaved = false;
     Command7->setEnabled(false);
     ui::moveFocus(Command8);
@@ -151,13 +195,15 @@ void Form1::Command8_Click()
     // The file is read whole before the journal is touched, so a file that
     // cannot be read leaves the journal as it was.
     journal::Loaded loaded;
-    const files::Status read = journal::loadJournalFile(logFile, loaded);
+    files::Identity identity;
+    const files::Status read = journal::loadJournalFile(logFile, loaded, &identity);
     if (!read) {
         tell(QStringLiteral("Журнал не загружен: файл %1 не удалось прочитать, "
                             "журнал остался как был.\nПричина: %2.")
                  .arg(logFile, read.reason));
         return;
     }
+    logFileSeen_ = identity;
     List1->removeAll();
     List1->append(loaded.entries);
     journalUnsaved = false;

@@ -40,6 +40,8 @@
 // the handlers wired to it run nested inside the change (the journal's
 // selection rewrites Label7, a field's change enables Command2).
 
+#include "files/diskfile.h"
+#include "journal/logfile.h"
 #include "window/toolkit.h"
 
 #include <QGroupBox>
@@ -80,6 +82,14 @@ public:
     // The journal holds entries that are in no file: set by addtojournal
     // and Delete, cleared by a successful Save or Load and by Clear journal.
     bool journalUnsaved = false;
+
+    // Whether to overwrite a log.txt that has changed on disk since this run
+    // last read or wrote it («Перезаписать» is true); empty means a message
+    // box. Tests replace it.
+    std::function<bool()> askToOverwrite;
+    // Where the date and time of each saved line come from; empty means the
+    // system clock. Tests replace it.
+    std::function<journal::LineClock()> lineClock;
 
     // The rounding width: characters kept behind a number's integer part.
     std::int16_t Approx = 0;
@@ -186,6 +196,13 @@ public:
     // Before Exit, the close box, Load and Clear journal: asks whether to
     // save an unsaved journal; false when the action must not go on.
     [[nodiscard]] bool journalMayBeLeft();
+    // Before a save replaces log.txt: asks when another program has changed
+    // the file since this run last loaded or saved it; false when it must
+    // stay as it is.
+    [[nodiscard]] bool logFileMayBeOverwritten();
+    // The file of the journal as Save writes it, with the date and time of
+    // now.
+    QByteArray journalBytes() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -203,6 +220,9 @@ private:
     [[nodiscard]] bool recordSolve();
 
     Form2 *form2_ = nullptr;
+    // log.txt as this run last loaded or saved it; `exists` is false before
+    // the first Load or Save, and then no change is looked for.
+    files::Identity logFileSeen_;
     bool ending_ = false;  // Exit has run: the windows close without asking
     QString startNotice_;  // told once the window is shown
     SolutionWindow *solutionWindow_ = nullptr;

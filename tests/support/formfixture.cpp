@@ -25,6 +25,10 @@ void FormTest::create()
         ++saveQuestions;
         return saveAnswer;
     };
+    form->askToOverwrite = [this] {
+        ++overwriteQuestions;
+        return overwriteAnswer;
+    };
     form->Form_Load();
 }
 

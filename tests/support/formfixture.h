@@ -60,4 +60,8 @@ protected:
     // the answer given.
     int saveQuestions = 0;
     Form1::SaveAnswer saveAnswer = Form1::SaveAnswer::discard;
+    // The question about a log.txt changed on disk: how often it was asked,
+    // and whether the answer is «Перезаписать».
+    int overwriteQuestions = 0;
+    bool overwriteAnswer = false;
 };
