@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(entry.size() <= journal::maxEntryLength);
         FUZZ_CHECK(!entry.contains(QChar(u'\r')) && !entry.contains(QChar(u'\n')));
         FUZZ_CHECK(!entry.contains(QChar(u'з')));
+        FUZZ_CHECK(!entry.contains(QChar(u'\0')));
     }
 
     // The same bytes in pieces whose sizes come from the first byte.

@@ -3,12 +3,18 @@
 #include <QDebug>
 #include <QFile>
 
+#include <QRandomGenerator>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 namespace files {
 
@@ -41,13 +47,13 @@ private:
     int fd_;
 };
 
-// Writes everything at the descriptor's offset, or gives the error number.
-int writeAll(int fd, QByteArrayView bytes)
+// Writes everything from the offset on, or gives the error number.
+int writeAllAt(int fd, QByteArrayView bytes, off_t at)
 {
     const char *p = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        const ssize_t n = ::pwrite(fd, p, static_cast<size_t>(left), at);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -57,6 +63,7 @@ int writeAll(int fd, QByteArrayView bytes)
             return EIO;
         p += n;
         left -= n;
+        at += n;
     }
     return 0;
 }
@@ -116,45 +123,305 @@ QString danglingLinkReason()
     return QStringLiteral("это символическая ссылка на файл, которого нет");
 }
 
-// Rewrites the file behind `fd` in place: the full size is reserved first,
-// so that a full disk fails before any old byte changes; when the write
-// fails anyway, the old bytes are put back if they could be read.
-Status rewriteInPlace(const QByteArray &target, int fd, const struct stat &was, QByteArrayView bytes,
-                      Identity *written)
+QString folderGoneReason() { return QStringLiteral("папка файла удалена"); }
+
+// A name a save gives its new file beside `base` while the file is written:
+// "." base "." and six letters or digits.
+constexpr int suffixLength = 6;
+
+QByteArray newFileName(const QByteArray &base)
 {
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = "." + base + ".";
+    for (int i = 0; i < suffixLength; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
+}
+
+bool isNewFileName(QByteArrayView entry, const QByteArray &base)
+{
+    const qsizetype prefix = base.size() + 2;
+    if (entry.size() != prefix + suffixLength || entry[0] != '.' || entry[prefix - 1] != '.'
+        || entry.sliced(1, base.size()) != base)
+        return false;
+    return std::all_of(entry.begin() + prefix, entry.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+// The file a save writes, its folder and its name there.
+struct Target {
+    QByteArray path;
+    QByteArray folder;
+    QByteArray base;
+    Descriptor earlier; // the earlier file, open for writing; none when there is none
+    struct stat was {}; // and how it was
+};
+
+void placeIn(Target &t)
+{
+    const qsizetype slash = t.path.lastIndexOf('/');
+    t.folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : t.path.first(slash);
+    t.base = slash < 0 ? t.path : t.path.sliced(slash + 1);
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    Target t;
+    t.path = path;
+    placeIn(t);
+    return t.folder;
+}
+
+// Whether the folder has gone: removed (a working folder that was removed
+// still opens, with no link left to it) or not there at all.
+bool folderGone(const QByteArray &folder)
+{
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0)
+        return errno == ENOENT;
+    return st.st_nlink == 0;
+}
+
+// The reason for an error on a file in `folder`: a file not found because
+// its folder has gone says so.
+QString reasonIn(int error, const QByteArray &folder)
+{
+    if (error == ENOENT && folderGone(folder))
+        return folderGoneReason();
+    return reasonFor(error);
+}
+
+// Whether another process has the file locked: a save busy with it.
+bool lockedElsewhere(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) != 0; }
+
+// The new file of a save, beside the target. Where the file system takes
+// one it is made unnamed, so that a kill before it is renamed into place
+// leaves nothing behind; it gets its name only once its bytes are on disk.
+// Elsewhere it is named from the start. Either way it is locked from its
+// first moment under a name, which tells a sweep that a save is busy with
+// it. A named file not renamed into place is removed with this object.
+class NewFile {
+public:
+    explicit NewFile(const Target &t) : folder_(t.folder), base_(t.base) {}
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+    ~NewFile()
+    {
+        if (!path_.isEmpty())
+            ::unlink(path_.constData());
+    }
+    int fd() const { return fd_.get(); }
+    const QByteArray &path() const { return path_; }
+    void renamed() { path_.clear(); }
+
+    // Makes the file, private to the user until it is complete; 0 or the
+    // error number.
+    int make(bool unnamed)
+    {
+        if (unnamed) {
+            fd_.reset(::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+            if (!fd_.valid())
+                return errno;
+            return ::flock(fd_.get(), LOCK_EX) == 0 ? 0 : errno;
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray path = folder_ + "/" + newFileName(base_);
+            fd_.reset(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (!fd_.valid()) {
+                if (errno == EEXIST)
+                    continue;
+                return errno;
+            }
+            // A sweep may have found the file in the moment before the lock:
+            // then it is gone or going, and another is made.
+            struct stat st {};
+            if (lockedElsewhere(fd_.get()) || ::fstat(fd_.get(), &st) != 0 || st.st_nlink == 0)
+                continue;
+            path_ = path;
+            return 0;
+        }
+        return EEXIST;
+    }
+
+    // Gives an unnamed file its name; 0 or the error number.
+    int giveName()
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_.get());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray path = folder_ + "/" + newFileName(base_);
+            // Through /proc any user may; without it only a privileged one.
+            int done = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
+            if (done != 0 && errno == ENOENT)
+                done = ::linkat(fd_.get(), "", AT_FDCWD, path.constData(), AT_EMPTY_PATH);
+            if (done == 0) {
+                path_ = path;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+
+private:
+    QByteArray folder_, base_;
+    Descriptor fd_;
+    QByteArray path_;
+};
+
+// Removes the new files that killed saves left beside `base` in `folder`:
+// named as a save names them, regular, of this user, with no other name,
+// and locked by no running save. Gives how many it removed.
+int sweepIn(const QByteArray &folder, const QByteArray &base)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (!isNewFileName(name, base))
+            continue;
+        const QByteArray path = folder + "/" + name.toByteArray();
+        Descriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+            || st.st_nlink != 1 || lockedElsewhere(fd.get()))
+            continue;
+        // Still the file looked at, and locked here now.
+        struct stat now {};
+        if (::lstat(path.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino
+            && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+// The bytes of the file from its start, on disk. The room for more bytes is
+// reserved before any byte changes, so that a full disk fails the rewrite
+// with the file as it was; fewer bytes cut the file first, so that what a
+// kill in the midst of the write leaves is the new bytes up to where it got
+// and old ones after them, never beyond the new end. `touched` tells
+// whether the file may have changed.
+int rewriteContent(int fd, QByteArrayView content, bool &touched)
+{
+    touched = false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    const off_t size = static_cast<off_t>(content.size());
+    if (size > st.st_size) {
+        // A file system that cannot reserve room is written without.
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+            return errno;
+    }
+    touched = true;
+    if (size < st.st_size && ::ftruncate(fd, size) != 0)
+        return errno;
+    if (const int error = writeAllAt(fd, content, 0))
+        return error;
+    return syncRetrying(fd);
+}
+
+// Rewrites the earlier file in place, where the folder takes no new file.
+// When the write fails the old bytes, read first, are put back.
+Status rewriteInPlace(const Target &t, QByteArrayView bytes, Identity *written)
+{
+    const int fd = t.earlier.get();
     QByteArray old;
     bool oldKnown = false;
     {
-        Descriptor reader(::open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        Descriptor reader(::open(t.path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
-        if (reader.valid() && ::fstat(reader.get(), &st) == 0 && st.st_dev == was.st_dev
-            && st.st_ino == was.st_ino)
+        if (reader.valid() && ::fstat(reader.get(), &st) == 0 && st.st_dev == t.was.st_dev
+            && st.st_ino == t.was.st_ino)
             oldKnown = readAll(reader.get(), old);
     }
-    if (!bytes.isEmpty()) {
-        // A file system that cannot reserve room is written without; the
-        // old bytes are put back if the write fails.
-        const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
-        if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
-            return Status::failure(reasonFor(error), Earlier::kept);
-    }
-    auto writeFromStart = [fd](QByteArrayView content) -> int {
-        if (::lseek(fd, 0, SEEK_SET) != 0)
-            return errno;
-        if (const int error = writeAll(fd, content))
-            return error;
-        if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0)
-            return errno;
-        return syncRetrying(fd);
-    };
-    const int error = writeFromStart(bytes);
+    bool touched = false;
+    const int error = rewriteContent(fd, bytes, touched);
     if (error == 0) {
         if (written)
             *written = identityOfDescriptor(fd);
         return Status{};
     }
-    const bool putBack = oldKnown && writeFromStart(old) == 0;
+    bool putBack = !touched;
+    if (!putBack && oldKnown) {
+        bool again = false;
+        putBack = rewriteContent(fd, old, again) == 0;
+    }
     return Status::failure(reasonFor(error), putBack ? Earlier::kept : Earlier::damaged);
+}
+
+// Opens the file that stands at the path for writing, without truncating
+// it: that tells whether it may be written and what it is. A link is
+// followed once, to the file it names in the end. Gives a failure when the
+// path holds no file a save may replace.
+std::optional<Status> openEarlier(const QByteArray &name, Target &t)
+{
+    constexpr int writeFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    t.path = name;
+    t.earlier.reset(::open(t.path.constData(), writeFlags));
+    if (!t.earlier.valid() && errno == ELOOP) {
+        char *real = ::realpath(name.constData(), nullptr);
+        if (!real)
+            return Status::failure(errno == ENOENT ? danglingLinkReason() : reasonFor(errno));
+        t.path = real;
+        std::free(real);
+        t.earlier.reset(::open(t.path.constData(), writeFlags));
+        if (!t.earlier.valid() && errno == ENOENT)
+            return Status::failure(danglingLinkReason());
+    }
+    placeIn(t);
+    if (t.earlier.valid()) {
+        if (::fstat(t.earlier.get(), &t.was) != 0)
+            return Status::failure(reasonFor(errno), Earlier::kept);
+        if (!S_ISREG(t.was.st_mode))
+            return Status::failure(notRegularReason(t.was.st_mode));
+        return std::nullopt;
+    }
+    const int error = errno;
+    if (error == ENOENT)
+        return std::nullopt;
+    // Only a regular file is an earlier file; a folder or a pipe in its
+    // place is not.
+    struct stat st {};
+    const bool there = ::lstat(t.path.constData(), &st) == 0;
+    // A pipe with no reader or a socket cannot be opened for writing.
+    if (there && (error == ENXIO || error == ENODEV))
+        return Status::failure(notRegularReason(st.st_mode));
+    const bool regular = there && S_ISREG(st.st_mode);
+    return Status::failure(reasonFor(error), regular ? Earlier::kept : Earlier::none);
+}
+
+// Owner and mode of the earlier file, or the mode of a file made anew.
+int giveModeOf(const Target &t, int fd)
+{
+    if (!t.earlier.valid())
+        return ::fchmod(fd, creationMode()) == 0 ? 0 : errno;
+    // Changing the owner succeeds only for root, and is not needed
+    // otherwise. A failure leaves root the owner; the file is written all
+    // the same (glibc's checked build warns on a result cast away).
+    if (::geteuid() == 0 && ::fchown(fd, t.was.st_uid, t.was.st_gid) != 0) {
+    }
+    return ::fchmod(fd, t.was.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// The bytes in a new file, synced, with the earlier file's mode, under its
+// temporary name. 0, the error number, or -1 where an unnamed file could be
+// made but not named.
+int prepareNewFile(const Target &t, NewFile &fresh, bool unnamed, QByteArrayView bytes)
+{
+    if (const int error = writeAllAt(fresh.fd(), bytes, 0))
+        return error;
+    if (const int error = syncRetrying(fresh.fd()))
+        return error;
+    if (const int error = giveModeOf(t, fresh.fd()))
+        return error;
+    if (unnamed && fresh.giveName() != 0)
+        return -1;
+    return 0;
 }
 
 } // namespace
@@ -252,7 +519,7 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
         const int error = errno;
         if (missing && error == ENOENT)
             *missing = true;
-        return Status::failure(reasonFor(error));
+        return Status::failure(reasonIn(error, folderOf(name)));
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
@@ -281,98 +548,61 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
 
 Status writeFile(const QString &path, QByteArrayView bytes, Identity *written)
 {
-    const QByteArray name = QFile::encodeName(path);
-    constexpr int writeFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    Target t;
+    if (std::optional<Status> refused = openEarlier(QFile::encodeName(path), t))
+        return *refused;
+    const Earlier ifKept = t.earlier.valid() ? Earlier::kept : Earlier::none;
+    // What a killed save left here may be what fills the disk now.
+    sweepIn(t.folder, t.base);
 
-    // Open the file that stands at the path for writing, without truncating
-    // it: that tells whether it may be written and what it is. A link is
-    // followed once, to the file it names in the end.
-    QByteArray target = name;
-    Descriptor earlier(::open(target.constData(), writeFlags));
-    if (!earlier.valid() && errno == ELOOP) {
-        char *real = ::realpath(name.constData(), nullptr);
-        if (!real)
-            return Status::failure(errno == ENOENT ? danglingLinkReason() : reasonFor(errno));
+    // A new file beside the target, renamed over it once all is on disk:
+    // unnamed while it is written where the file system allows, else named.
+    for (const bool unnamed : {true, false}) {
+        NewFile fresh(t);
+        if (const int error = fresh.make(unnamed)) {
+            if (unnamed)
+                continue;
+            if (t.earlier.valid())
+                return rewriteInPlace(t, bytes, written);
+            return Status::failure(reasonIn(error, t.folder));
+        }
+        const int error = prepareNewFile(t, fresh, unnamed, bytes);
+        if (error < 0)
+            continue;
+        if (error > 0)
+            return Status::failure(reasonIn(error, t.folder), ifKept);
+        if (::rename(fresh.path().constData(), t.path.constData()) != 0) {
+            const int refusal = errno;
+            // A folder with the sticky bit refuses to replace another
+            // user's file that the user may still write.
+            if ((refusal == EPERM || refusal == EACCES) && t.earlier.valid())
+                return rewriteInPlace(t, bytes, written);
+            return Status::failure(reasonIn(refusal, t.folder), ifKept);
+        }
+        fresh.renamed();
+        // The data are on disk already: the close can tell nothing more.
+        if (written)
+            *written = identityOfDescriptor(fresh.fd());
+        // The rename itself reaches the disk with the folder.
+        Descriptor dir(::open(t.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.valid())
+            (void)syncRetrying(dir.get());
+        return Status{};
+    }
+    return Status::failure(reasonFor(EIO), ifKept);
+}
+
+int sweepLeftovers(const QString &path)
+{
+    QByteArray target = QFile::encodeName(path);
+    if (char *real = ::realpath(target.constData(), nullptr)) {
         target = real;
         std::free(real);
-        earlier.reset(::open(target.constData(), writeFlags));
-        if (!earlier.valid() && errno == ENOENT)
-            return Status::failure(danglingLinkReason());
     }
-    struct stat was {};
-    if (!earlier.valid()) {
-        const int error = errno;
-        if (error != ENOENT) {
-            // Only a regular file is an earlier file; a folder or a pipe in
-            // its place is not.
-            struct stat st {};
-            const bool there = ::lstat(target.constData(), &st) == 0;
-            // A pipe with no reader or a socket cannot be opened for writing.
-            if (there && (error == ENXIO || error == ENODEV))
-                return Status::failure(notRegularReason(st.st_mode));
-            const bool regular = there && S_ISREG(st.st_mode);
-            return Status::failure(reasonFor(error), regular ? Earlier::kept : Earlier::none);
-        }
-    } else {
-        if (::fstat(earlier.get(), &was) != 0)
-            return Status::failure(reasonFor(errno), Earlier::kept);
-        if (!S_ISREG(was.st_mode))
-            return Status::failure(notRegularReason(was.st_mode));
-    }
-    const Earlier ifKept = earlier.valid() ? Earlier::kept : Earlier::none;
-
-    // A new file beside the target, renamed over it once all is on disk.
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.first(slash);
-    const QByteArray base = slash < 0 ? target : target.sliced(slash + 1);
-    QByteArray temporary = folder + "/." + base + ".XXXXXX";
-    Descriptor fresh(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fresh.valid()) {
-        const int error = errno;
-        if (earlier.valid())
-            return rewriteInPlace(target, earlier.get(), was, bytes, written);
-        return Status::failure(reasonFor(error));
-    }
-    auto fail = [&](int error) {
-        fresh.reset();
-        ::unlink(temporary.constData());
-        return Status::failure(reasonFor(error), ifKept);
-    };
-    if (const int error = writeAll(fresh.get(), bytes))
-        return fail(error);
-    if (const int error = syncRetrying(fresh.get()))
-        return fail(error);
-    if (earlier.valid()) {
-        // Owner and mode of the earlier file; changing the owner succeeds
-        // only for root, and is not needed otherwise.
-        // A failure leaves root the owner; the file is written all the same
-        // (glibc's checked build warns on a result cast away).
-        if (::geteuid() == 0 && ::fchown(fresh.get(), was.st_uid, was.st_gid) != 0) {
-        }
-        if (::fchmod(fresh.get(), was.st_mode & 07777) != 0)
-            return fail(errno);
-    } else if (::fchmod(fresh.get(), creationMode()) != 0) {
-        return fail(errno);
-    }
-    // Neither the rename nor the close changes what the identity holds.
-    const Identity result = identityOfDescriptor(fresh.get());
-    if (!fresh.close()) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return Status::failure(reasonFor(error), ifKept);
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return Status::failure(reasonFor(error), ifKept);
-    }
-    // The rename itself reaches the disk with the folder.
-    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid())
-        (void)syncRetrying(dir.get());
-    if (written)
-        *written = result;
-    return Status{};
+    Target t;
+    t.path = target;
+    placeIn(t);
+    return sweepIn(t.folder, t.base);
 }
 
 Status createIfMissing(const QString &path)
@@ -380,7 +610,7 @@ Status createIfMissing(const QString &path)
     const QByteArray name = QFile::encodeName(path);
     Descriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666));
     if (!fd.valid() && errno != EEXIST)
-        return Status::failure(reasonFor(errno));
+        return Status::failure(reasonIn(errno, folderOf(name)));
     return Status{};
 }
 

@@ -78,12 +78,33 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
 // Puts `bytes` at the path whole, or reports failure with the earlier file
 // as it was. A link to a regular file stays a link and its target gets the
 // new content; a link loop, a link to nothing and anything but a regular
-// file are refused. The bytes go to a new file beside the target, synced
-// and renamed over it; where the folder refuses new files but the file
-// itself is writable, the file is rewritten in place after its full size
-// has been reserved. `written`, when given, gets the identity of the file
+// file are refused. `written`, when given, gets the identity of the file
 // that holds the new bytes after a successful write.
+//
+// The bytes go to a new file beside the target, synced, given the earlier
+// file's owner and mode (or 0666 less the umask for a file made anew),
+// renamed over the target, and the folder synced. The new file has no name
+// while it is written where the file system allows that (O_TMPFILE), so a
+// kill leaves nothing behind; it is named ".<name>.XXXXXX" in the moment
+// before the rename, and from the start where unnamed files are refused.
+// Such a name left by a kill is removed by the next save or sweep.
+//
+// Where the folder takes no new file, or refuses to replace the file (a
+// folder with the sticky bit and another user's file), but the file itself
+// is writable, the file is rewritten in place. That is not whole: the room
+// for a longer content is reserved first, so a full disk fails before any
+// byte changes, and a failed write puts the old bytes back when they could
+// be read (else the result says the earlier file is damaged); but a kill
+// in the midst of the write leaves the new bytes up to where it got,
+// followed by old bytes up to the new end (a shorter content cuts the file
+// before writing, so nothing of the old content beyond the new end stays).
 Status writeFile(const QString &path, QByteArrayView bytes, Identity *written = nullptr);
+
+// Removes what saves killed midway left beside the file at the path (links
+// followed): files named as a save names its new file, regular, of this
+// user, and locked by no running save, so never one that another running
+// copy of the program is writing. Gives how many it removed.
+int sweepLeftovers(const QString &path);
 
 // Creates an empty file when nothing stands at the path; an existing file
 // is not touched.

@@ -28,7 +28,7 @@ const QString headerLines = QStringLiteral("        Журнал Tavrel\r\n"
                                            "        -----------------------\r\n");
 
 // The character of each byte as Qt's codec reads it; the bytes the code page
-// leaves undefined read as U+FFFD.
+// leaves undefined, and NUL, read as U+FFFD.
 struct ByteTable {
     std::array<char16_t, 256> character{};
     std::array<bool, 256> undefined{};
@@ -47,8 +47,10 @@ const ByteTable &byteTable()
             // A single-byte code page gives one character per byte; anything
             // else would be a codec this reader cannot use.
             const char16_t c = read.size() == 256 ? read.at(b).unicode() : char16_t(0xFFFD);
-            // The C1 controls stand in for the undefined byte (0x98).
-            const bool undefined = c == 0xFFFD || (b >= 0x80 && c >= 0x80 && c <= 0x9F);
+            // The C1 controls stand in for the undefined byte (0x98). A NUL
+            // byte is no character of a text: a screen reader would end the
+            // entry there, so it counts as undefined too.
+            const bool undefined = b == 0 || c == 0xFFFD || (b >= 0x80 && c >= 0x80 && c <= 0x9F);
             t.undefined[b] = undefined;
             t.character[b] = undefined ? char16_t(0xFFFD) : c;
         }

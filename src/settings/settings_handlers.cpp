@@ -1,10 +1,15 @@
 // Restoring the four remembered choices at start and saving them on Exit.
 
+#include "journal/logfile.h"
 #include "settings/settingsfile.h"
 #include "window/form1.h"
 
 void Form1::Form_Load()
 {
+    // What a save killed midway left beside either file goes first.
+    (void)files::sweepLeftovers(settings::fileName());
+    (void)files::sweepLeftovers(QString::fromLatin1(journal::logFileName));
+
     settings::Choices choices;
     // The program runs on with the fresh-start values; the user hears of it
     // once the window is shown.

@@ -111,13 +111,15 @@ TEST(LogFileFormat, CharactersWithoutAByteAreWrittenAsQuestionMarks)
 }
 
 // The codec would write U+0098 as the byte 0x98, which the code page leaves
-// undefined; it is written as "?" like any other character without a byte,
-// alone or beside characters that have one.
-TEST(LogFileFormat, TheUndefinedByteIsNeverWritten)
+// undefined, and U+0000 as a NUL byte; each is written as "?" like any other
+// character without a byte, alone or beside characters that have one.
+TEST(LogFileFormat, TheUndefinedByteAndNulAreNeverWritten)
 {
     EXPECT_EQ(journal::encodeJournal({QStringLiteral("1) x=\u0098")}, fixedClock), header + line("1) x=?"));
     EXPECT_EQ(journal::encodeJournal({QStringLiteral("1) \u0098ё\u263A")}, fixedClock),
               header + line("1) ?" + hex("b8") + "?"));
+    EXPECT_EQ(journal::encodeJournal({QStringLiteral("1) x=1") + QChar(u'\0') + QStringLiteral("2")}, fixedClock),
+              header + line("1) x=1?2"));
 }
 
 TEST(LogFileFormat, TheSystemClockWritesTheLocaleShortDateAndLongTime)
@@ -224,6 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                  header + "1) " + hex("98") + "x=1 " + zapisano + "\r\n" + line("2) x=2"),
                  {QStringLiteral("1) \uFFFDx=1"), QStringLiteral("2) x=2")},
                  {.undefinedBytes = 1}},
+        ReadCase{"NUL bytes, counted by the line",
+                 header + "1) x=1" + hex("00 00") + ' ' + zapisano + "\r\n" + line("2) x=2" + hex("00")),
+                 {QStringLiteral("1) x=1\uFFFD\uFFFD"), QStringLiteral("2) x=2\uFFFD")},
+                 {.undefinedBytes = 2}},
         ReadCase{"every other byte reads as its letter",
                  header + hex("80 a8 b8 c0 df e0 ff b9 20") + zapisano + "\r\n",
                  {QStringLiteral("Ђ Ё ё А Я а я №").remove(u' ')}, {}},
