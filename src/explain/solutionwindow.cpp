@@ -1,6 +1,7 @@
 #include "explain/solutionwindow.h"
 
 #include "explain/parabolagraph.h"
+#include "files/diskfile.h"
 #include "window/accessibility.h"
 #include "window/desktop.h"
 #include "window/form1.h"
@@ -9,7 +10,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -34,17 +34,6 @@ namespace {
 QString html(const std::string &text)
 {
     return QString::fromStdString(text).toHtmlEscaped().replace(QStringLiteral("/"), QStringLiteral("/&#8288;"));
-}
-
-// Writes the whole file or reports that it could not.
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -235,7 +224,7 @@ QString SolutionWindow::stepsText() const { return QString::fromStdString(calc::
 
 void SolutionWindow::copySteps() const { QApplication::clipboard()->setText(stepsText()); }
 
-bool SolutionWindow::saveGraph(const QString &path) const
+files::Status SolutionWindow::saveGraph(const QString &path) const
 {
     const QSize size = graph->size().expandedTo(QSize(640, 400));
     QByteArray bytes;
@@ -259,10 +248,12 @@ bool SolutionWindow::saveGraph(const QString &path) const
         graph->render(painter, size);
         painter.end();
         if (!image.save(&buffer, "PNG"))
-            return false;
+            return files::Status::failure(QStringLiteral("рисунок не удалось построить"));
     }
     buffer.close();
-    return writeFile(path, bytes);
+    // Whole or not at all, as the journal: an earlier picture at that name
+    // stays as it was when the new one cannot be written.
+    return files::writeFile(path, bytes);
 }
 
 void SolutionWindow::saveGraphAs()
@@ -273,9 +264,17 @@ void SolutionWindow::saveGraphAs()
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QStringLiteral("png") && suffix != QStringLiteral("svg"))
         path += QStringLiteral(".png");
-    if (!saveGraph(path))
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Не удалось записать файл «%1».").arg(QDir::toNativeSeparators(path)));
+    if (const files::Status saved = saveGraph(path); !saved)
+        tell(files::failedSaveMessage(QStringLiteral("График не сохранён"),
+                                      QDir::toNativeSeparators(path), saved));
+}
+
+void SolutionWindow::tell(const QString &text)
+{
+    if (showMessage)
+        showMessage(text);
+    else
+        QMessageBox::warning(this, windowTitle(), text);
 }
 
 void SolutionWindow::keyPressEvent(QKeyEvent *event)

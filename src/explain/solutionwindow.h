@@ -5,9 +5,12 @@
 // nothing there.
 
 #include "calc/steps.h"
+#include "files/diskfile.h"
 
 #include <QRect>
 #include <QWidget>
+
+#include <functional>
 
 class Form1;
 class ParabolaGraph;
@@ -37,9 +40,10 @@ public:
     QString stepsText() const;
     const calc::Explanation &explanation() const { return explanation_; }
 
-    // Writes the graph as it is shown: SVG for a name ending in ".svg",
-    // else PNG. False when the file cannot be written.
-    bool saveGraph(const QString &path) const;
+    // Writes the graph as it is shown, on white: SVG for a name ending in
+    // ".svg", else PNG. The file is replaced whole or not at all; a failure
+    // leaves an earlier file at the path as it was and says why.
+    files::Status saveGraph(const QString &path) const;
 
     QLabel *verdictLabel;
     QTextBrowser *stepsView;
@@ -49,6 +53,9 @@ public:
 
     // How «Сохранить график…» asks for the file name; tests replace it.
     std::function<QString()> askSavePath;
+    // How the window tells the user of a failure; empty means a message box
+    // over it. Tests replace it.
+    std::function<void(const QString &text)> showMessage;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -56,6 +63,7 @@ protected:
 private:
     void copySteps() const;
     void saveGraphAs();
+    void tell(const QString &text);
 
     Form1 *form_;
     calc::Explanation explanation_;
