@@ -1,5 +1,6 @@
 #include "calc/exactroots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,19 +23,28 @@ mpz_class tenTo(unsigned long n)
     return out;
 }
 
-std::size_t decimalDigits(const mpz_class &n) // of |n| > 0, exact
+// 10^n, the small ones made once.
+const mpz_class &powerOfTen(unsigned long n)
 {
-    std::size_t guess = mpz_sizeinbase(n.get_mpz_t(), 10); // exact or one too many
-    if (guess > 1 && mpz_cmpabs(n.get_mpz_t(), tenTo(guess - 1).get_mpz_t()) < 0)
-        --guess;
-    return guess;
+    static const std::vector<mpz_class> table = [] {
+        std::vector<mpz_class> powers(64);
+        powers[0] = 1;
+        for (std::size_t k = 1; k < powers.size(); ++k)
+            powers[k] = powers[k - 1] * 10;
+        return powers;
+    }();
+    if (n < table.size())
+        return table[n];
+    thread_local mpz_class large;
+    mpz_ui_pow_ui(large.get_mpz_t(), 10, n);
+    return large;
 }
 
 } // namespace
 
-NumberShape readExact(std::string_view text)
+DecimalShape readDecimal(std::string_view text)
 {
-    NumberShape shape;
+    DecimalShape shape;
     if (text.empty())
         return shape;
     shape.kind = NumberShape::Kind::NotNumber;
@@ -81,70 +91,101 @@ NumberShape readExact(std::string_view text)
         return shape;
 
     shape.kind = NumberShape::Kind::Number;
-    mpz_class mantissa(digits, 10);
-    if (mantissa == 0) {
+    // Leading zeros are dropped: GMP reads long digit strings in blocks, and
+    // zeros count for nothing.
+    const std::size_t firstDigit = std::min(digits.find_first_not_of('0'), digits.size());
+    if (firstDigit == digits.size()) {
+        shape.m = 0;
+        return shape;
+    }
+    shape.m.set_str(digits.c_str() + firstDigit, 10);
+    if (negative)
+        shape.m = -shape.m;
+    shape.e = exponent - fraction;
+    if (exponentHuge || shape.e > exponentLimit || shape.e < -exponentLimit
+        || static_cast<long>(digits.size()) > exponentLimit)
+        shape.hugeExponent = exponent > 0 ? 1 : -1;
+    return shape;
+}
+
+NumberShape readExact(std::string_view text)
+{
+    const DecimalShape decimal = readDecimal(text);
+    NumberShape shape;
+    shape.kind = decimal.kind;
+    if (decimal.kind != NumberShape::Kind::Number)
+        return shape;
+    if (decimal.m == 0) {
         shape.value = mpq_class(0);
         return shape;
     }
-    if (negative)
-        mantissa = -mantissa;
-    const long power = exponent - fraction;
-    if (exponentHuge || power > exponentLimit || power < -exponentLimit
-        || static_cast<long>(digits.size()) > exponentLimit) {
-        shape.hugeExponent = exponent > 0 ? 1 : -1;
+    if (decimal.hugeExponent != 0) {
+        shape.hugeExponent = decimal.hugeExponent;
         return shape;
     }
     mpq_class value;
-    if (power >= 0) {
-        value = mpq_class(mantissa * tenTo(static_cast<unsigned long>(power)));
+    if (decimal.e >= 0) {
+        value = mpq_class(decimal.m * tenTo(static_cast<unsigned long>(decimal.e)));
     } else {
-        value = mpq_class(mantissa, tenTo(static_cast<unsigned long>(-power)));
+        value = mpq_class(decimal.m, tenTo(static_cast<unsigned long>(-decimal.e)));
         value.canonicalize();
     }
     shape.value = value;
     return shape;
 }
 
-DecimalText decimalText(const mpq_class &v, int significant)
+RoundedDecimal roundDecimal(const mpz_class &num, const mpz_class &den, long shift, int significant)
 {
-    if (v == 0)
-        return {"0", true};
-    const mpz_class num = abs(v.get_num());
-    const mpz_class &den = v.get_den();
-    // e: the decimal exponent of the leading digit, so 10^e ≤ |v| < 10^(e+1).
-    long e = static_cast<long>(decimalDigits(num)) - static_cast<long>(decimalDigits(den));
-    auto compareWithPower = [&](long k) { // sign of |v| − 10^k
-        if (k >= 0)
-            return cmp(num, den * tenTo(static_cast<unsigned long>(k)));
-        return cmp(num * tenTo(static_cast<unsigned long>(-k)), den);
-    };
-    while (compareWithPower(e) < 0)
-        --e;
-    while (compareWithPower(e + 1) >= 0)
-        ++e;
-
-    // m = |v|·10^(significant − 1 − e), rounded half to even to a whole number.
-    const long shift = significant - 1 - e;
-    mpz_class scaledNum = num, scaledDen = den;
-    if (shift >= 0)
-        scaledNum *= tenTo(static_cast<unsigned long>(shift));
-    else
-        scaledDen *= tenTo(static_cast<unsigned long>(-shift));
-    mpz_class m, rest;
-    mpz_fdiv_qr(m.get_mpz_t(), rest.get_mpz_t(), scaledNum.get_mpz_t(), scaledDen.get_mpz_t());
-    const bool exact = rest == 0;
-    const int half = cmp(2 * rest, scaledDen);
-    if (half > 0 || (half == 0 && mpz_odd_p(m.get_mpz_t())))
-        ++m;
-    if (m == tenTo(static_cast<unsigned long>(significant))) {
-        m = tenTo(static_cast<unsigned long>(significant - 1));
-        ++e;
+    RoundedDecimal out;
+    // A first guess of the exponent, within two of the true one.
+    out.e = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 10))
+            - static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 10)) + shift;
+    mpz_class lowStore, highStore; // for more digits than the table holds
+    const bool inTable = significant < 63;
+    if (!inTable) {
+        lowStore = tenTo(static_cast<unsigned long>(significant - 1));
+        highStore = tenTo(static_cast<unsigned long>(significant));
     }
-    std::string digits = m.get_str();
+    const mpz_class &low = inTable ? powerOfTen(static_cast<unsigned long>(significant - 1)) : lowStore;
+    const mpz_class &high = inTable ? powerOfTen(static_cast<unsigned long>(significant)) : highStore;
+    mpz_class scaledNum, scaledDen, rest;
+    for (;;) {
+        // m = num/den·10^(shift + significant − 1 − e), to a whole number.
+        const long k = shift + significant - 1 - out.e;
+        if (k >= 0) {
+            mpz_mul(scaledNum.get_mpz_t(), num.get_mpz_t(), powerOfTen(static_cast<unsigned long>(k)).get_mpz_t());
+            mpz_set(scaledDen.get_mpz_t(), den.get_mpz_t());
+        } else {
+            mpz_set(scaledNum.get_mpz_t(), num.get_mpz_t());
+            mpz_mul(scaledDen.get_mpz_t(), den.get_mpz_t(), powerOfTen(static_cast<unsigned long>(-k)).get_mpz_t());
+        }
+        mpz_fdiv_qr(out.m.get_mpz_t(), rest.get_mpz_t(), scaledNum.get_mpz_t(), scaledDen.get_mpz_t());
+        if (out.m >= high)
+            ++out.e;
+        else if (out.m < low)
+            --out.e;
+        else
+            break;
+    }
+    out.exact = rest == 0;
+    mpz_mul_2exp(rest.get_mpz_t(), rest.get_mpz_t(), 1);
+    const int half = mpz_cmp(rest.get_mpz_t(), scaledDen.get_mpz_t());
+    if (half > 0 || (half == 0 && mpz_odd_p(out.m.get_mpz_t())))
+        ++out.m;
+    if (out.m == high) {
+        out.m = low;
+        ++out.e;
+    }
+    return out;
+}
+
+std::string decimalForm(bool negative, const RoundedDecimal &r, int significant)
+{
+    std::string digits = r.m.get_str();
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
-
-    std::string text = v < 0 ? "-" : "";
+    const long e = r.e;
+    std::string text = negative ? "-" : "";
     if (e < -4 || e >= significant) {
         text += digits[0];
         if (digits.size() > 1)
@@ -155,15 +196,22 @@ DecimalText decimalText(const mpq_class &v, int significant)
         text += (e < 0 ? "E-" : "E+") + exponent;
     } else if (e >= 0) {
         const auto whole = static_cast<std::size_t>(e + 1);
-        if (digits.size() <= whole) {
+        if (digits.size() <= whole)
             text += digits + std::string(whole - digits.size(), '0');
-        } else {
+        else
             text += digits.substr(0, whole) + "," + digits.substr(whole);
-        }
     } else {
         text += "0," + std::string(static_cast<std::size_t>(-e - 1), '0') + digits;
     }
-    return {text, exact};
+    return text;
+}
+
+DecimalText decimalText(const mpq_class &v, int significant)
+{
+    if (v == 0)
+        return {"0", true};
+    const RoundedDecimal r = roundDecimal(abs(v.get_num()), v.get_den(), 0, significant);
+    return {decimalForm(v < 0, r, significant), r.exact};
 }
 
 mpf_class surdValue(const mpz_class &p, int sign, const mpz_class &q, const mpz_class &r,

@@ -24,6 +24,16 @@ struct NumberShape {
 };
 NumberShape readExact(std::string_view text);
 
+// The same grammar read as a power-of-ten fraction m·10^e, without
+// building 10^e: what the main window's solve works on.
+struct DecimalShape {
+    NumberShape::Kind kind = NumberShape::Kind::Empty;
+    mpz_class m; // the digits with the sign, for a number
+    long e = 0;  // the power of ten; meaningful unless hugeExponent
+    int hugeExponent = 0; // as in NumberShape: |e| or the digits beyond a million
+};
+DecimalShape readDecimal(std::string_view text);
+
 // The text of an exact value in the style of the program's number texts:
 // rounded half to even to 15 significant digits (or `significant`), no
 // trailing zeros, the decimal comma, exponent form below 1E-04 and from
@@ -35,6 +45,20 @@ struct DecimalText {
     bool exact = true;
 };
 DecimalText decimalText(const mpq_class &v, int significant = 15);
+
+// num/den·10^shift (num, den > 0) rounded half to even to `significant`
+// digits: m·10^(e − significant + 1) with 10^(significant−1) ≤ m < 10^significant.
+// `exact` tells whether nothing was rounded away.
+struct RoundedDecimal {
+    mpz_class m;
+    long e = 0; // 10^e ≤ the rounded value < 10^(e+1)
+    bool exact = true;
+};
+RoundedDecimal roundDecimal(const mpz_class &num, const mpz_class &den, long shift = 0,
+                            int significant = 15);
+
+// The text of ±m·10^(e − significant + 1) in the form decimalText gives.
+std::string decimalForm(bool negative, const RoundedDecimal &r, int significant = 15);
 
 // The number (p + sign·q·√r) / s to about `bits` bits, computed without
 // cancellation (when p and the root part nearly cancel, through

@@ -150,7 +150,11 @@ std::optional<std::int16_t> approxForSelector(std::string_view selectorText)
 
 std::string cutNumber(double v, std::int16_t approx)
 {
-    const std::string text = numberText(v);
+    return cutText(numberText(v), numberText(std::floor(v)).size(), approx);
+}
+
+std::string cutText(const std::string &text, std::size_t floorLength, std::int16_t approx)
+{
     const std::size_t exponentAt = text.find('E');
     const std::size_t wanted = static_cast<std::size_t>(approx < 0 ? 0 : approx);
     if (exponentAt != std::string::npos) {
@@ -168,7 +172,6 @@ std::string cutNumber(double v, std::int16_t approx)
     // fifteen digits may have carried into one more digit (999,9999999999998
     // is written 1000).
     const std::size_t integerPart = std::min(text.find(','), text.size());
-    const std::size_t floorLength = numberText(std::floor(v)).size();
     return text.substr(0, std::max(floorLength, integerPart) + wanted);
 }
 

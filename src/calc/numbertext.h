@@ -1,6 +1,7 @@
 #pragma once
 // Number texts of the program: the decimal comma both ways, no grouping.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,5 +30,8 @@ std::optional<std::int16_t> approxForSelector(std::string_view selectorText);
 // kept whole, and a tiny value written in exponent form is cut in its
 // mantissa and keeps its exponent part.
 std::string cutNumber(double v, std::int16_t approx);
+
+// The same cut of a number text given the length of the text of its floor.
+std::string cutText(const std::string &text, std::size_t floorLength, std::int16_t approx);
 
 } // namespace calc

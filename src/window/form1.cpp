@@ -2,6 +2,7 @@
 
 #include "about/form2.h"
 #include "calc/numbertext.h"
+#include "calc/typedsolve.h"
 #include "tavrel_config.h"
 #include "window/accessibility.h"
 #include "window/desktop.h"
@@ -313,9 +314,9 @@ bool Form1::setapprox()
     return true;
 }
 
-QString Form1::cutnumber(double v) const
+QString Form1::cutnumber(const calc::ShownNumber &v) const
 {
-    return QString::fromStdString(calc::cutNumber(v, Approx));
+    return QString::fromStdString(calc::cutShown(v, Approx));
 }
 
 // The File menu does what the journal's buttons and Exit do; saving only

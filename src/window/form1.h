@@ -32,10 +32,10 @@
 // How a click flows: Qt's signal of the control (QPushButton::clicked,
 // ui::CheckBox::valueChanged, ui::ListBox::entrySelected,
 // QLineEdit::textChanged; a typed character goes to the field's key-press
-// handler) reaches the handler that bindEvents wires to it. The handler reads
-// the fields' texts into numbers (calc/numbertext.h), computes with calc/
-// (solveQuadratic, coefficientsFromRoots), writes the texts of the results
-// into labels and fields (cutnumber), and records them with addtojournal.
+// handler) reaches the handler that bindEvents wires to it. The handler gives
+// the fields' texts to calc/typedsolve.h (solveTyped, coefficientsTyped),
+// which works on their exact decimals, writes the texts of the results into
+// labels and fields (cutnumber), and records them with addtojournal.
 // Each change it makes to a control raises that control's signal at once, so
 // the handlers wired to it run nested inside the change (the journal's
 // selection rewrites Label7, a field's change enables Command2).
@@ -50,6 +50,10 @@
 
 #include <cstdint>
 #include <functional>
+
+namespace calc {
+struct ShownNumber;
+}
 
 class Form2;
 class SolutionWindow;
@@ -188,7 +192,7 @@ public:
     std::int16_t validnumber(std::int16_t iascii, const ui::TextBox *txtbox, bool bsign,
                              bool bpoint) const;
     [[nodiscard]] bool setapprox();
-    QString cutnumber(double v) const;
+    QString cutnumber(const calc::ShownNumber &v) const;
     // Appends a numbered entry and selects it; fails when the journal is full.
     [[nodiscard]] bool addtojournal(const QString &body);
     // Writes the journal to log.txt; tells the user and fails when it could not.

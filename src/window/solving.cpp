@@ -2,21 +2,13 @@
 
 #include "window/form1.h"
 
-#include "calc/numbertext.h"
-#include "calc/roots.h"
-#include "calc/solve.h"
-
-#include <optional>
+#include "calc/typedsolve.h"
 
 namespace {
 
-QString textOf(double v) { return QString::fromStdString(calc::numberText(v)); }
+QString textOf(const calc::ShownNumber &n) { return QString::fromStdString(n.text); }
 
-// Reads a number from a field's text; none when the text is no number.
-std::optional<double> numberIn(const ui::TextBox *field)
-{
-    return calc::readNumber(field->text().toStdString());
-}
+std::string textIn(const ui::TextBox *field) { return field->text().toStdString(); }
 
 } // namespace
 
@@ -27,30 +19,23 @@ void Form1::Command1_Click()
     emit solveDone();
 }
 
+// The equation as typed: the coefficients are the exact decimals of their
+// texts, and each number shown is the text of the exact result.
 void Form1::solveSteps()
 {
     if (!setapprox())
         return;
-    auto a = numberIn(Text1);
-    if (!a)
-        return;
-    auto b = numberIn(Text2);
-    if (!b)
-        return;
-    auto c = numberIn(Text3);
-    if (!c)
-        return;
-    auto solution = calc::solveQuadratic(*a, *b, *c);
-    if (!solution)
+    const calc::TypedSolution solution = calc::solveTyped(textIn(Text1), textIn(Text2), textIn(Text3));
+    if (solution.status != calc::TypedStatus::Done)
         return;
 
-    switch (solution->kind) {
+    switch (solution.kind) {
     case calc::Solution::Kind::TwoRoots:
-        Label7->setText(QStringLiteral("x1=") + cutnumber(solution->x1)
-                           + QStringLiteral("; x2=") + cutnumber(solution->x2));
+        Label7->setText(QStringLiteral("x1=") + cutnumber(solution.x1)
+                           + QStringLiteral("; x2=") + cutnumber(solution.x2));
         break;
     case calc::Solution::Kind::OneRoot:
-        Label7->setText(QStringLiteral("x=") + cutnumber(solution->x1));
+        Label7->setText(QStringLiteral("x=") + cutnumber(solution.x1));
         break;
     case calc::Solution::Kind::NoRealRoot:
         Label7->setText(QStringLiteral("Нет решений"));
@@ -58,7 +43,7 @@ void Form1::solveSteps()
     }
     // Also without real roots, so that the box never shows the discriminant
     // of an earlier equation.
-    Label11->setText(textOf(solution->d));
+    Label11->setText(textOf(solution.d));
     if (!recordSolve())
         return; // a full journal: the error exit, as any failure
 }
@@ -84,18 +69,12 @@ void Form1::coefficientsSteps()
 {
     if (!setapprox())
         return;
-    auto x1 = numberIn(Text4);
-    if (!x1)
-        return;
-    auto x2 = numberIn(Text5);
-    if (!x2)
-        return;
-    auto reduced = calc::coefficientsFromRoots(*x1, *x2);
-    if (!reduced)
+    const calc::TypedCoefficients reduced = calc::coefficientsTyped(textIn(Text4), textIn(Text5));
+    if (reduced.status != calc::TypedStatus::Done)
         return;
     Text1->setText(QStringLiteral("1"));
-    Text2->setText(cutnumber(reduced->b));
-    Text3->setText(cutnumber(reduced->c));
+    Text2->setText(cutnumber(reduced.b));
+    Text3->setText(cutnumber(reduced.c));
     if (!Check2->isTicked())
         return;
     if (!addtojournal(QStringLiteral("a=1; b=") + Text2->text() + QStringLiteral("; c=")

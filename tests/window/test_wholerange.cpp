@@ -1,6 +1,6 @@
 // Numbers far from 1 through the window: typed coefficients and roots of any
-// size give the right number of roots, cut texts of the right size, and a
-// discriminant of 0 where it lies below the smallest double.
+// size give the right number of roots and cut texts of the right size; a
+// value below the smallest double is shown as itself.
 
 #include "support/formfixture.h"
 
@@ -38,20 +38,21 @@ TEST_P(WholeRangeSolve, ShowsTheRightRootsAndDiscriminant)
 INSTANTIATE_TEST_SUITE_P(
     Examples, WholeRangeSolve,
     ::testing::Values(
-        // b² and 4ac below the range: D < 0 all the same.
+        // b² and 4ac below the smallest double: D < 0 all the same, shown.
         RangeSolveCase{"ProductsUnderflowNoRoot", "-5,6550996930632804E-248",
                        "1,1531377116263571E-286", "-8,909869763708953E-135", 2, "Нет решений",
-                       "0"},
-        RangeSolveCase{"TinyAAndBNoRoot", "1E-300", "1E-300", "1E-140", 2, "Нет решений", "0"},
+                       "-2,01544807063937E-381"},
+        RangeSolveCase{"TinyAAndBNoRoot", "1E-300", "1E-300", "1E-140", 2, "Нет решений",
+                       "-4E-440"},
         // b² and 4ac beyond the range, D and the roots ordinary.
         RangeSolveCase{"ProductsOverflowTwoRoots", "1E+155", "-2,0000000001E+155", "1E+155", 2,
-                       "x1=1,00; x2=0,99", "3,9999975543466E+300"},
+                       "x1=1,00; x2=0,99", "4,0000000001E+300"},
         // D below the smallest double beside two roots.
         RangeSolveCase{"DUnderflowsTwoRoots", "4,94065645841247E-324", "-1E-180",
-                       "4,94065645841247E-324", 2, "x1=2,02402253307311E+143; x2=4,94E-144",
-                       "0"},
-        RangeSolveCase{"CBelowTheRangeIsZero", "1", "0", "-0," + zeros400 + "1", 2, "x=0",
-                       "0"},
+                       "4,94065645841247E-324", 2, "x1=2,0240225330731E+143; x2=4,94E-144",
+                       "1E-360"},
+        RangeSolveCase{"CBelowTheRangeIsItself", "1", "0", "-0," + zeros400 + "1", 2,
+                       "x1=3,16E-201; x2=-3,16E-201", "4E-401"},
         // Fifteen digits carry into the integer part; the cut keeps it.
         RangeSolveCase{"CarryToTenWithNoDecimals", "1", "-10", "0,00000000000002", 0,
                        "x1=10; x2=2E-15", "99,9999999999999"},
@@ -71,13 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // Typed key by key: a value below the range is a number like any other.
-TEST_F(WholeRangeSolve, ATypedValueBelowTheRangeReadsAsZero)
+TEST_F(WholeRangeSolve, ATypedValueBelowTheRangeIsItself)
 {
     start();
     choose(2);
     solve(QStringLiteral("1"), QStringLiteral("-2"),
           QString::fromStdString("0," + zeros400 + "1"));
-    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=0"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=5E-402"));
     EXPECT_EQ(form->Label11->text(), QStringLiteral("4"));
 }
 
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeRootsCase{"LargestDouble", "1,79769313486231E+308", "0", 2,
                        "-1,79769313486231E+308", "0"},
         RangeRootsCase{"CarryInTheProduct", "999,9999999999998", "1", 0, "-1001", "1000"},
-        RangeRootsCase{"ProductBelowTheRange", "1E-200", "1E-200", 2, "-2E-200", "0"}),
+        RangeRootsCase{"ProductBelowTheRange", "1E-200", "1E-200", 2, "-2E-200", "1E-400"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A written coefficient reads back: b typed in again as a root.
