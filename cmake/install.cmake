@@ -56,13 +56,21 @@ install(FILES "${TAVREL_DATA_DIR}/tavrel.svg"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 install(FILES "${PROJECT_BINARY_DIR}/tavrel.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# What lintian is told to let pass, and why, in the file itself.
-install(FILES "${TAVREL_DATA_DIR}/lintian/tavrel" DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
-install(FILES "${PROJECT_BINARY_DIR}/copyright" "${PROJECT_BINARY_DIR}/changelog.Debian.gz"
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The Debian package's own files, which only the package installs: what
+# lintian is told to let pass (and why, in the file itself) and the package's
+# changelog. A plain `cmake --install` or `make install` leaves them out.
+install(FILES "${TAVREL_DATA_DIR}/lintian/tavrel" DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_BINARY_DIR}/changelog.Debian.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT debian EXCLUDE_FROM_ALL)
 
 # --- The Debian package -------------------------------------------------------
 set(CPACK_GENERATOR "DEB")
+# One package of everything an install puts in place and the Debian files.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME};/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 set(CPACK_PACKAGE_NAME "tavrel")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Tavrel Project")

@@ -72,12 +72,14 @@ appstreamcli validate-tree --no-net "$usr/.." >"$root/tree.log" 2>&1 \
   && pass "appstreamcli validate-tree accepts the installed tree" \
   || { cat "$root/tree.log" >&2; fail "appstreamcli validate-tree"; }
 
-# Every file installed is one of these; nothing else lands in the system.
+# Every file installed is one of these; nothing else lands in the system, and
+# the Debian package's own files (its lintian overrides, its changelog) stay
+# in the package.
 expected=$(printf '%s\n' /usr/bin/tavrel /usr/share/applications/org.example.tavrel.desktop \
   /usr/share/icons/hicolor/{16x16,32x32,48x48}/apps/tavrel.png \
   /usr/share/icons/hicolor/scalable/apps/tavrel.svg \
   /usr/share/metainfo/org.example.tavrel.metainfo.xml /usr/share/man/man1/tavrel.1.gz \
-  /usr/share/doc/tavrel/{copyright,changelog.Debian.gz} /usr/share/lintian/overrides/tavrel | sort)
+  /usr/share/doc/tavrel/copyright | sort)
 actual=$(cd "$root" && find usr -type f | sed 's|^|/|' | sort)
 if [[ $actual == "$expected" ]]; then
   pass "installed exactly the program, its entry, icons, AppStream file, manual page and licence"
