@@ -91,7 +91,17 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Tavrel solves equations ax^2 + bx + c = 0 with the decimal comma, computes
 the coefficients of the reduced equation from its roots and keeps a journal
 of the results that can be saved to and loaded from a text file. Its
-interface is in Russian.")
+interface is in Russian.
+.
+A solution window (menu «Вид», or the F3 key) writes the solution out as a
+school does: the discriminant, the roots by the formula, the exact roots,
+the check by Vieta's formulas, the factored form and the vertex, beside a
+graph of the parabola that can be zoomed and moved. The steps can be copied
+as text and the graph saved as a PNG or SVG picture.
+.
+The program writes only its journal log.txt and its four remembered choices
+tavrel.ini, both in the folder it was started from, and a saved graph under
+the name chosen for it.")
 # The Qt libraries come from the binary's own links; the faces the window is
 # drawn with and Qt's Russian texts are loaded at run time and named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -25,6 +25,17 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Architecture) == "$arch" ]] && pass "Architecture: $arch" || fail "Architecture: $(field Architecture)"
 [[ -n $(field Maintainer) ]] && pass "Maintainer: $(field Maintainer)" || fail "no Maintainer"
 [[ $(field Description) == *quadratic* ]] && pass "a description" || fail "Description: $(field Description)"
+# It tells of the solution window and of the files the program writes, as
+# the AppStream file does.
+metainfo=$(tr '\n' ' ' <"$build/org.example.tavrel.metainfo.xml" | tr -s ' ')
+for word in "Подробное решение и график" F3 "PNG or SVG" log.txt tavrel.ini; do
+  [[ $metainfo == *"$word"* ]] && pass "the AppStream description names $word" \
+    || fail "the AppStream description does not name $word"
+done
+for word in "solution window" F3 "graph saved as a PNG or SVG" log.txt tavrel.ini; do
+  [[ $(field Description | tr '\n' ' ' | tr -s ' ') == *"$word"* ]] && pass "the description names $word" \
+    || fail "the description does not name $word"
+done
 
 # The libraries come from the binary's links (shlibdeps), the fonts and Qt's
 # Russian texts are named; each must be a package Debian has.
@@ -101,8 +112,25 @@ grep -q '<project_license>MIT</project_license>' "$out/tree/usr/share/metainfo/o
 changelog=$out/tree/usr/share/doc/tavrel/changelog.Debian.gz
 zcat "$changelog" | head -n1 | grep -q "^tavrel ($version-1) " \
   && pass "the changelog begins with $version-1" || fail "changelog: $(zcat "$changelog" | head -n1)"
-grep -q '^\.TH TAVREL 1 ' <<<"$(zcat "$out/tree/usr/share/man/man1/tavrel.1.gz")" \
+manpage=$out/tree/usr/share/man/man1/tavrel.1.gz
+grep -q '^\.TH TAVREL 1 ' <<<"$(zcat "$manpage")" \
   && pass "a manual page tavrel(1)" || fail "no manual page tavrel(1)"
+# The page says it is UTF-8, so man reads its Cyrillic in any locale: as it
+# stands where the terminal has the letters, in Latin letters under LANG=C,
+# never dropped.
+shown() { env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES LANG=$1 MANWIDTH=200 man -l "$manpage" 2>"$out/man.err"; }
+utf8=$(shown C.UTF-8) ascii=$(shown C)
+[[ $utf8 == *"«Решить»"* && $utf8 == *"«Сохранить график…»"* ]] \
+  && pass "man in a UTF-8 locale shows «Решить» and «Сохранить график…»" \
+  || fail "man in a UTF-8 locale lost the Cyrillic: $(grep -m1 'press' <<<"$utf8")"
+[[ $ascii == *"<<Reshit'>>"* && $ascii == *"<<Sokhranit' grafik...>>"* && $ascii != *"<<>>"* ]] \
+  && pass "man under LANG=C writes them in Latin letters: <<Reshit'>>" \
+  || fail "man under LANG=C lost the Cyrillic: $(grep -m1 'press' <<<"$ascii")"
+[[ ! -s $out/man.err ]] && pass "man formats the page without a warning" \
+  || { cat "$out/man.err" >&2; fail "man warns about the page"; }
+for word in F3 "Подробное решение" "Сохранить график" log.txt tavrel.ini .png .svg; do
+  [[ $utf8 == *"$word"* ]] && pass "the manual page names $word" || fail "the manual page does not name $word"
+done
 
 # lintian as a distributor runs it; any error or warning fails.
 lintian --pedantic --display-info --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1
