@@ -6,18 +6,22 @@
 # and for installing it as a desktop program:
 #   make install    - install under /usr/local, building first if nothing is
 #                     built (run it with sudo; PREFIX=/usr for another place)
-#   make uninstall  - remove what `make install` put in place (and nothing
-#                     that another install or the Debian package wrote)
+#   make uninstall  - remove what `make install` put in place, the folders it
+#                     made too (and nothing that another install or the
+#                     Debian package wrote, no folder that was there before)
 #   make package    - build the Debian package build/default/tavrel_*.deb
 #   make bench      - build and run the benchmarks (bench/)
 #   make tidy       - clang-tidy over the program's sources (.clang-tidy)
 
+# What the program needs to be built and to run; `make run` installs these
+# alone. The libraries the tests and benchmarks link, and the tools they run,
+# come with `make test`.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n \
-                  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev \
-                  libgmp-dev libmpfr-dev libgsl-dev libfontconfig-dev \
+                  libgl-dev libgmp-dev libfontconfig-dev \
                   fonts-liberation2 fonts-dejavu-core
-TEST_PACKAGES  := xvfb xauth xdotool x11-utils imagemagick openbox \
-                  desktop-file-utils appstream dpkg-dev file lintian \
+TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libmpfr-dev libgsl-dev \
+                  xvfb xauth xdotool x11-utils imagemagick openbox \
+                  desktop-file-utils appstream dpkg-dev file lintian man-db \
                   python3-pyatspi at-spi2-core dbus
 PACKAGE_PACKAGES := dpkg-dev file
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
@@ -32,6 +36,11 @@ INSTALL_RECORD ?= $(INSTALL_BUILD)/make-install-record.txt
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
+# The first configuration of build/default by `make run` or `make build`
+# leaves the tests out, whose libraries only `make test` installs; once
+# configured, the build keeps what it was given.
+PROGRAM_ONLY := $(if $(wildcard build/default/CMakeCache.txt),,-DTAVREL_TESTS=OFF)
+
 .PHONY: run test build deps test-deps test-default test-asan bench fuzz screenshots clean \
         install uninstall package tidy
 
@@ -42,13 +51,13 @@ test-deps: deps
 	@scripts/need-packages.sh $(TEST_PACKAGES)
 
 build: deps
-	cmake --preset default
+	cmake --preset default $(PROGRAM_ONLY)
 	cmake --build --preset default -j $(JOBS)
 
 # The program alone, started in a folder of its own so that its log.txt and
 # tavrel.ini stay out of the source tree.
 run: deps
-	cmake --preset default
+	cmake --preset default $(PROGRAM_ONLY)
 	cmake --build --preset default --target tavrel -j $(JOBS)
 	@mkdir -p build/run
 	@cd build/run && ../../scripts/run-tavrel.sh ../default/tavrel
@@ -59,7 +68,7 @@ test: test-deps
 
 # The benchmarks are built here too, so that they keep building.
 test-default:
-	cmake --preset default -DTAVREL_BENCH=ON -DTAVREL_WERROR=ON
+	cmake --preset default -DTAVREL_TESTS=ON -DTAVREL_BENCH=ON -DTAVREL_WERROR=ON
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
 
@@ -69,7 +78,7 @@ test-asan:
 	ctest --preset asan -j $(JOBS)
 
 bench: test-deps
-	cmake --preset default -DTAVREL_BENCH=ON
+	cmake --preset default -DTAVREL_TESTS=ON -DTAVREL_BENCH=ON
 	cmake --build --preset default -j $(JOBS)
 	@for b in build/default/bench/bench_*; do \
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
@@ -96,7 +105,7 @@ fuzz: deps
 # fails when any of them finds something. Not part of `make test`.
 tidy: deps
 	@scripts/need-packages.sh $(TIDY_PACKAGES)
-	cmake --preset default
+	cmake --preset default $(PROGRAM_ONLY)
 	run-clang-tidy-14 -quiet -p build/default -j $(JOBS) '$(CURDIR)/src/'
 
 screenshots: build test-deps
@@ -109,7 +118,8 @@ install:
 	@scripts/install-record.sh install $(INSTALL_BUILD) $(PREFIX) $(INSTALL_RECORD)
 
 # Removes only the files that `make install` recorded and that still hold
-# what it wrote; refuses when nothing is recorded.
+# what it wrote, then the folders it made that are empty again; refuses when
+# nothing is recorded.
 uninstall:
 	@scripts/install-record.sh uninstall $(INSTALL_RECORD)
 
