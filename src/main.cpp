@@ -43,6 +43,7 @@ int main(int argc, char *argv[])
         fontConfiguration.join();
     Form1 form;
     form.Form_Load();
+    form.guardJournalAtEnd();
     form.showAtStart();
     return QApplication::exec();
 }

@@ -16,6 +16,9 @@
 namespace journal {
 
 inline constexpr char logFileName[] = "log.txt";
+// Where an unsaved journal is kept when a signal ends the program, in the
+// format of log.txt, until the next start has offered it.
+inline constexpr char recoveryFileName[] = "log.txt.recovery";
 
 // An entry read from a file is kept to this many characters; the rest of an
 // absurdly long line is skipped unread, so a load never holds more than about

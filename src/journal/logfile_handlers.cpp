@@ -2,27 +2,19 @@
 // is left.
 
 #include "journal/logfile.h"
+#include "journal/questions.h"
 #include "window/desktop.h"
 #include "window/form1.h"
 
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 
-const QString logFile = QString::fromLatin1(journal::logFileName);
+using journal::counted;
+using journal::LettersNeedAlt;
 
-// The Russian form of a count's noun: 1 строка, 2 строки, 5 строк (and 21
-// строка, 11 строк).
-QString counted(qint64 n, const QString &one, const QString &few, const QString &many)
-{
-    const qint64 last = n % 10, lastTwo = n % 100;
-    const QString &form = last == 1 && lastTwo != 11                              ? one
-                          : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few
-                                                                                    : many;
-    return QString::number(n) + QChar(u' ') + form;
-}
+const QString logFile = QString::fromLatin1(journal::logFileName);
 
 QString irregularLines(const journal::LoadReport &r)
 {
@@ -66,21 +58,6 @@ QString irregularLines(const journal::LoadReport &r)
                .arg(logFile)
            + what.join(QStringLiteral(";\n– ")) + QChar(u'.');
 }
-
-// Qt's message box also presses a button by its letter typed alone. Here a
-// stray «н» would throw the journal away, so an answer's letter counts only
-// with Alt; Enter, Escape, Space and Tab work as ever.
-class LettersNeedAlt : public QObject {
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        return !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
-               && !key->text().isEmpty() && key->text().front().isLetter();
-    }
-};
 
 // «Перезаписать» overwrites; Enter and Escape keep the file.
 bool askToOverwriteInABox(QWidget *parent)
@@ -166,6 +143,7 @@ bool Form1::saveJournal()
     }
     logFileSeen_ = written;
     journalUnsaved = false;
+    dropRecovery();
     Command7->setEnabled(false);
     ui::moveFocus(Command8);
     return true;
@@ -179,6 +157,7 @@ bool Form1::journalMayBeLeft()
     case SaveAnswer::save:
         return saveJournal();
     case SaveAnswer::discard:
+        dropRecovery();
         return true;
     case SaveAnswer::cancel:
         break;

@@ -284,6 +284,7 @@ void Form1::showAtStart()
     show();
     if (!startNotice_.isEmpty())
         tell(std::exchange(startNotice_, QString()));
+    offerRecovery();
 }
 
 // The close box ends the program without saving the choices, but not an

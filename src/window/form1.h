@@ -18,6 +18,10 @@
 //                         saveJournal, journalMayBeLeft (the question about
 //                         an unsaved journal before Exit, the close box,
 //                         Load, Clear)
+//   journal/recovery_handlers.cpp  guardJournalAtEnd, sessionMayEnd (the
+//                         session's end), endBySignal (SIGTERM, SIGHUP,
+//                         SIGINT through window/endsignals.*), the recovery
+//                         file log.txt.recovery and its offer at start
 //   settings/settings_handlers.cpp  Form_Load, Command3_Click (Exit)
 //   explain/solutionwindow.cpp  mnuExplain_Click and the solution window,
 //                         which follows each solve through solveDone
@@ -94,6 +98,28 @@ public:
     // Where the date and time of each saved line come from; empty means the
     // system clock. Tests replace it.
     std::function<journal::LineClock()> lineClock;
+
+    // The answer when the start finds a journal kept at an earlier end by
+    // a signal: load it, remove its file, or leave it for the next start.
+    enum class RecoveryAnswer { load, remove, later };
+    // How the program asks it; empty means a message box. Tests replace it.
+    std::function<RecoveryAnswer(qint64 entries)> askToRecover;
+    // How the program ends after SIGTERM, SIGHUP or SIGINT; empty means by
+    // the signal's own default action. Tests replace it.
+    std::function<void(int signal)> endAfterSignal;
+
+    // From now on a session that ends asks about an unsaved journal, and
+    // SIGTERM, SIGHUP and SIGINT keep it in the recovery file before the
+    // program ends (journal/recovery_handlers.cpp).
+    void guardJournalAtEnd();
+    // The session is ending; `mayInteract` asks the session manager whether
+    // a question may be shown. An unsaved journal is asked about, or kept in
+    // the recovery file where no question may be shown; false when the
+    // user's answer keeps the session from ending.
+    [[nodiscard]] bool sessionMayEnd(const std::function<bool()> &mayInteract);
+    // SIGTERM, SIGHUP or SIGINT has arrived: keeps an unsaved journal in the
+    // recovery file, then ends the program.
+    void endBySignal(int signal);
 
     // The rounding width: characters kept behind a number's integer part.
     std::int16_t Approx = 0;
@@ -207,6 +233,14 @@ public:
     // The file of the journal as Save writes it, with the date and time of
     // now.
     QByteArray journalBytes() const;
+    // Writes the journal to the recovery file; an earlier journal there that
+    // this run neither wrote nor loaded is kept ahead of it. Tells stderr.
+    void keepForRecovery();
+    // At start: offers the journal of the recovery file, if there is one.
+    void offerRecovery();
+    // The journal has been saved or given up: removes the recovery file
+    // this run wrote or loaded, if it is still the same.
+    void dropRecovery();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -227,6 +261,8 @@ private:
     // log.txt as this run last loaded or saved it; `exists` is false before
     // the first Load or Save, and then no change is looked for.
     files::Identity logFileSeen_;
+    // The recovery file as this run last wrote or loaded it.
+    files::Identity recoverySeen_;
     bool ending_ = false;  // Exit has run: the windows close without asking
     QString startNotice_;  // told once the window is shown
     SolutionWindow *solutionWindow_ = nullptr;

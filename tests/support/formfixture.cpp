@@ -29,6 +29,11 @@ void FormTest::create()
         ++overwriteQuestions;
         return overwriteAnswer;
     };
+    form->askToRecover = [this](qint64 entries) {
+        ++recoveryQuestions;
+        recoveryEntries = entries;
+        return recoveryAnswer;
+    };
     form->Form_Load();
 }
 

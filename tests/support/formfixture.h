@@ -64,4 +64,9 @@ protected:
     // and whether the answer is «Перезаписать».
     int overwriteQuestions = 0;
     bool overwriteAnswer = false;
+    // The offer of a recovered journal at start: how often it was made, how
+    // many entries it named, and the answer given.
+    int recoveryQuestions = 0;
+    qint64 recoveryEntries = -1;
+    Form1::RecoveryAnswer recoveryAnswer = Form1::RecoveryAnswer::later;
 };
