@@ -25,8 +25,8 @@ namespace calc {
 struct ShownNumber {
     std::string text;  // rounded to 15 significant digits, never cut
     bool exact = true; // whether text is the value itself
-    // The length of the text of the exact value's floor; 0 where text is in
-    // exponent form, which the cut does not measure by the floor.
+    // The length of the text of the exact value's floor; 0 from 1E+15 on,
+    // where the cut keeps the whole text.
     std::size_t floorLength = 0;
 };
 

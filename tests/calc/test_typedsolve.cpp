@@ -67,10 +67,13 @@ const SchoolCase schoolCases[] = {
     {"4", "-2,8", "0,49", "0", {"x=0", "x=0,35", "x=0,35"}},
     {"0,3", "-0,6", "0,3", "0", {"x=1", "x=1", "x=1"}},
     {"-1", "-5,5", "-7,5625", "0", {"x=-2", "x=-2,75", "x=-2,75"}},
+    // The floor of -9,5 is -10: with no decimals the cut keeps "-9,".
+    {"1", "19", "90,25", "0", {"x=-9,", "x=-9,5", "x=-9,5"}},
     // Rational roots and a D that the doubles miss.
     {"1", "-4,1", "4,2", "0,01", {"x1=2; x2=2", "x1=2,1; x2=2", "x1=2,1; x2=2"}},
     {"1", "-0,7", "0,1", "0,09", {"x1=0; x2=0", "x1=0,5; x2=0,2", "x1=0,5; x2=0,2"}},
     {"-2,5", "1,5", "0,4", "6,25", {"x1=-0; x2=0", "x1=-0,2; x2=0,8", "x1=-0,2; x2=0,8"}},
+    {"1", "-1,8", "-0,63", "5,76", {"x1=2; x2=-0", "x1=2,1; x2=-0,3", "x1=2,1; x2=-0,3"}},
     // Close roots.
     {"1", "-2,0000002", "1,0000002", "4E-14", {"x1=1; x2=1", "x1=1,00; x2=1", "x1=1,0000002; x2=1"}},
     // Irrational roots.
@@ -139,6 +142,21 @@ TEST(TypedLimits, ValuesBelowTheSmallestDoubleAreThemselves)
     ASSERT_EQ(c.status, calc::TypedStatus::Done);
     EXPECT_EQ(c.b.text, "-2E-200");
     EXPECT_EQ(c.c.text, "1E-400");
+}
+
+// A root of 16 digits ending in 5 is a tie: it goes to the even 15th digit.
+TEST(TypedTexts, TiesGoToTheEvenDigit)
+{
+    const calc::TypedSolution s =
+        calc::solveTyped("1", "-0,246913578024689", "0,01524157875323854566377338668025");
+    ASSERT_EQ(s.kind, calc::Solution::Kind::OneRoot);
+    EXPECT_EQ(s.x1.text, "0,123456789012344");
+    EXPECT_FALSE(s.x1.exact);
+    const calc::TypedCoefficients k = calc::coefficientsTyped("0,123456789012345", "1");
+    EXPECT_EQ(k.b.text, "-1,12345678901234"); // -1,123456789012345
+    EXPECT_FALSE(k.b.exact);
+    EXPECT_EQ(k.c.text, "0,123456789012345");
+    EXPECT_TRUE(k.c.exact);
 }
 
 struct RootsCase {
