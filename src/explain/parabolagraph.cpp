@@ -20,6 +20,8 @@
 const QColor ParabolaGraph::curveColour(0, 90, 210);
 const QColor ParabolaGraph::rootColour(210, 30, 30);
 const QColor ParabolaGraph::vertexColour(0, 150, 60);
+const QColor ParabolaGraph::inkColour(20, 20, 20);
+const QColor ParabolaGraph::paperColour(255, 255, 255);
 
 namespace {
 
@@ -664,11 +666,13 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
     const QFont font = labelFont();
     painter.setFont(font);
     const QFontMetricsF fm(font);
-    const QColor text = palette().color(QPalette::WindowText);
+    // The graph is a sheet of paper of its own on every desktop: its
+    // colours never come from the desktop's palette, so that a dark one
+    // leaves nothing light on white, and a saved picture is as shown.
+    const QColor text = inkColour;
     const QColor grid(225, 225, 225), axis(90, 90, 90);
 
-    painter.fillRect(QRectF(QPointF(0, 0), size), palette().color(QPalette::Window));
-    painter.fillRect(plot, Qt::white);
+    painter.fillRect(QRectF(QPointF(0, 0), size), paperColour);
 
     // Above the plot: the equation and what the view cannot show.
     painter.setPen(text);

@@ -88,6 +88,9 @@ public:
     double curveAt(double x) const;
 
     static const QColor curveColour, rootColour, vertexColour;
+    // The text and the background of the whole graph, whatever the desktop's
+    // palette.
+    static const QColor inkColour, paperColour;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

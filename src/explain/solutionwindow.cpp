@@ -5,6 +5,7 @@
 #include "window/accessibility.h"
 #include "window/desktop.h"
 #include "window/form1.h"
+#include "window/toolkit.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,14 +27,61 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
-// A step in rich text; a fraction such as −D/4a never breaks at its slash
-// (a word joiner stands behind it).
-QString html(const std::string &text)
+// A step in rich text that wraps only between terms: a space inside the
+// brackets of a formula or beside a slash never breaks («(x − 6)»,
+// «(−b ± √D) / 2a»), and the slash is the division slash, which the line
+// breaking keeps with both its neighbours («−c/a», «(3 + √5)/2»). Both are
+// visible characters, read and copied as a space and a slash are. Brackets
+// of words («(ветви направлены вверх)») wrap as any words do.
+QString html(const std::string &step)
 {
-    return QString::fromStdString(text).toHtmlEscaped().replace(QStringLiteral("/"), QStringLiteral("/&#8288;"));
+    const QString text = QString::fromStdString(step);
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    std::vector<bool> open; // per open bracket: whether it holds words
+    int formulaBrackets = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == u'(' || ch == u'[') {
+            const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+            const bool words = next.isLetter() && next.script() == QChar::Script_Cyrillic;
+            open.push_back(words);
+            formulaBrackets += words ? 0 : 1;
+        } else if ((ch == u')' || ch == u']') && !open.empty()) {
+            formulaBrackets -= open.back() ? 0 : 1;
+            open.pop_back();
+        }
+        if (ch == u' ') {
+            const bool besideSlash = (i > 0 && text[i - 1] == u'/') || (i + 1 < text.size() && text[i + 1] == u'/');
+            out += formulaBrackets > 0 || besideSlash ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+        } else if (ch == u'/') {
+            out += QChar(0x2215);
+        } else if (ch == u'<') {
+            out += QStringLiteral("&lt;");
+        } else if (ch == u'>') {
+            out += QStringLiteral("&gt;");
+        } else if (ch == u'&') {
+            out += QStringLiteral("&amp;");
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// A colour between the text and the background of a palette: the secondary
+// lines of the steps, readable on a light and on a dark desktop alike.
+QString mixed(const QPalette &palette, double textShare)
+{
+    const QColor text = palette.color(QPalette::Text), base = palette.color(QPalette::Base);
+    const auto mix = [&](int t, int b) { return static_cast<int>(std::lround(t * textShare + b * (1 - textShare))); };
+    return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()), mix(text.blue(), base.blue()))
+        .name();
 }
 
 } // namespace
@@ -119,12 +167,21 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     verdictLabel->setStyleSheet(QStringLiteral(
         "QLabel { background: #fff4e5; color: #7a3b00; border: 1px solid #e8b070;"
         " border-radius: 3px; padding: 6px; font-weight: bold; }"));
-    verdictLabel->setAccessibleName(QStringLiteral("Почему главное окно ничего не показало"));
+    // Read by its text: the reason itself, not a fixed name.
+    ui::presentByText(verdictLabel);
 
     stepsView = new QTextBrowser(this);
     stepsView->setObjectName(QStringLiteral("steps"));
     stepsView->setAccessibleName(QStringLiteral("Решение по шагам"));
     stepsView->setOpenLinks(false);
+    // Read-only text with a caret: Tab reaches it, the arrows move through
+    // it line by line, as a screen reader follows.
+    stepsView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    stepsView->setFocusPolicy(Qt::StrongFocus);
+    // Qt calls read-only text a label, which a screen reader reads whole;
+    // as text it is read line by line, the caret following.
+    ui::presentWithRole(stepsView, QAccessible::EditableText);
+    stepsView->installEventFilter(this); // its colours follow the desktop's palette
     stepsView->setMinimumWidth(300);
     QFont stepsFont(QStringLiteral("DejaVu Sans"));
     stepsFont.setPixelSize(14);
@@ -141,10 +198,10 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
 
-    copyButton = new QPushButton(QStringLiteral("Копировать"), this);
+    copyButton = new ui::Button(QStringLiteral("&Копировать"), this);
     copyButton->setObjectName(QStringLiteral("copy"));
     copyButton->setEnabled(false); // nothing to copy before the first steps
-    saveButton = new QPushButton(QStringLiteral("Сохранить график…"), this);
+    saveButton = new ui::Button(QStringLiteral("Сохранить &график…"), this);
     saveButton->setObjectName(QStringLiteral("saveGraph"));
     auto *hint = new QLabel(QStringLiteral("Колесо мыши или +/− — масштаб, перетаскивание или стрелки — "
                                            "сдвиг, двойной щелчок или Home — исходный вид"),
@@ -188,7 +245,20 @@ void SolutionWindow::refresh()
 
     verdictLabel->setText(QString::fromStdString(explanation_.verdict));
     verdictLabel->setVisible(!explanation_.verdict.empty());
+    showSteps();
+    graph->setExplanation(explanation_);
+    // Steps to copy only when there are steps: a verdict alone (an empty or
+    // bad field) stands beside the hint that there are none.
+    copyButton->setEnabled(!explanation_.lines.empty());
+    saveButton->setEnabled(graph->hasCurve());
+}
 
+// The steps in the colours of the desktop's palette, made anew when the
+// palette changes.
+void SolutionWindow::showSteps()
+{
+    const QPalette &palette = stepsView->palette();
+    const QString secondary = mixed(palette, 0.72);
     QString body;
     using K = calc::StepLine::Kind;
     for (const calc::StepLine &line : explanation_.lines) {
@@ -203,21 +273,24 @@ void SolutionWindow::refresh()
             break;
         case K::Conclusion:
         case K::Decimals:
-            body += QStringLiteral("<p style='color:#404040'>") + text + QStringLiteral("</p>");
+            body += QStringLiteral("<p style='color:") + secondary + QStringLiteral("'>") + text
+                    + QStringLiteral("</p>");
             break;
         default:
             body += QStringLiteral("<p>") + text + QStringLiteral("</p>");
         }
     }
     if (explanation_.lines.empty())
-        body = QStringLiteral("<p style='color:#606060'>Шагов решения нет: сначала введите в главном окне "
-                              "коэффициенты a, b и c.</p>");
+        body = QStringLiteral("<p style='color:") + mixed(palette, 0.6)
+               + QStringLiteral("'>Шагов решения нет: сначала введите в главном окне коэффициенты a, b и c.</p>");
     stepsView->setHtml(body);
-    graph->setExplanation(explanation_);
-    // Steps to copy only when there are steps: a verdict alone (an empty or
-    // bad field) stands beside the hint that there are none.
-    copyButton->setEnabled(!explanation_.lines.empty());
-    saveButton->setEnabled(graph->hasCurve());
+}
+
+bool SolutionWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == stepsView && event->type() == QEvent::PaletteChange)
+        showSteps();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString SolutionWindow::stepsText() const { return QString::fromStdString(calc::plainText(explanation_)); }

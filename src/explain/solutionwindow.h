@@ -59,8 +59,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showSteps();
     void copySteps() const;
     void saveGraphAs();
     void tell(const QString &text);

@@ -16,7 +16,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QPalette>
 #include <QTextBrowser>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -135,6 +142,128 @@ TEST_F(SolutionWindowTest, StepsAreTextForScreenReadersAndTheClipboard)
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("2x² − 6x + 4 = 0\n")));
 }
 
+// Characters a reader never sees: format controls such as the word joiner.
+bool hasInvisible(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.category() == QChar::Other_Format; });
+}
+
+// The steps are read-only text with a caret: Tab reaches them from the
+// buttons and leaves them again, and what a screen reader reads or a copy
+// takes has no invisible characters, though a line never breaks inside
+// brackets or at a slash.
+TEST_F(SolutionWindowTest, StepsAreReadOnlyTextWithACaret)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("-1"));
+    SolutionWindow *w = open();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_TRUE(w->stepsView->isReadOnly());
+    EXPECT_TRUE(w->stepsView->textInteractionFlags() & Qt::TextSelectableByKeyboard) << "no caret";
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(w->stepsView);
+    ASSERT_TRUE(view && view->textInterface());
+    EXPECT_EQ(view->role(), QAccessible::EditableText);
+    EXPECT_TRUE(view->state().readOnly);
+    const QString read = view->textInterface()->text(0, view->textInterface()->characterCount());
+    EXPECT_TRUE(read.contains(QString::fromUtf16(u"(−b∕2a;"))) << read.toStdString();
+    EXPECT_FALSE(hasInvisible(read)) << read.toStdString();
+    QApplication::clipboard()->clear();
+    w->copyButton->setFocus();
+    press(w->copyButton, Qt::Key_Return);
+    EXPECT_EQ(QApplication::clipboard()->text(), steps(w)) << "Enter on «Копировать»";
+    EXPECT_FALSE(hasInvisible(QApplication::clipboard()->text()));
+
+    // The caret moves line by line.
+    w->stepsView->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->stepsView);
+    w->stepsView->moveCursor(QTextCursor::Start);
+    press(w->stepsView, Qt::Key_Down);
+    EXPECT_GT(view->textInterface()->cursorPosition(), 0);
+    // Tab leaves it; Shift+Tab comes back.
+    press(w->stepsView, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w->stepsView);
+    press(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->stepsView);
+}
+
+// However narrow the view, each line ends at a space between terms: never
+// inside a formula's brackets, never beside a slash.
+TEST_F(SolutionWindowTest, StepsBreakOnlyBetweenTerms)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-6"), QStringLiteral("0"));
+    SolutionWindow *w = open();
+    w->stepsView->setMinimumWidth(0);
+    w->graph->setMinimumWidth(0);
+    int breaks = 0;
+    for (int width : {130, 190, 260}) {
+        w->stepsView->document()->setTextWidth(width);
+        for (QTextBlock block = w->stepsView->document()->begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            QTextLayout *layout = block.layout();
+            for (int n = 0; n + 1 < layout->lineCount(); ++n) {
+                const QTextLine line = layout->lineAt(n);
+                const int end = line.textStart() + line.textLength();
+                const QString before = text.left(end);
+                ++breaks;
+                EXPECT_TRUE(before.endsWith(u' ')) << width << " px: " << before.toStdString() << " | "
+                                                   << text.mid(end).toStdString();
+                // Only brackets of words may stay open across a break.
+                const qsizetype open = before.lastIndexOf(u'(');
+                if (open >= 0 && before.indexOf(u')', open) < 0) {
+                    EXPECT_EQ(text.at(open + 1).script(), QChar::Script_Cyrillic)
+                        << width << " px, inside brackets: " << before.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(breaks, 10) << "the widths wrap the steps";
+}
+
+// The line at the top says why the main window shows nothing; a screen
+// reader hears that reason, not a fixed name.
+TEST_F(SolutionWindowTest, TheVerdictIsReadByItsText)
+{
+    start();
+    solve(QStringLiteral("0"), QStringLiteral("-6"), QStringLiteral("4"));
+    SolutionWindow *w = open();
+    QAccessibleInterface *verdict = QAccessible::queryAccessibleInterface(w->verdictLabel);
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->text(QAccessible::Name), w->verdictLabel->text());
+    EXPECT_TRUE(verdict->text(QAccessible::Name).startsWith(QStringLiteral("Уравнение не квадратное")));
+}
+
+// Alt with a Cyrillic letter, as the keyboard sends it.
+void altKey(QWidget *to, char16_t letter)
+{
+    const auto key = static_cast<Qt::Key>(QChar(letter).toUpper().unicode());
+    QTest::sendKeyEvent(QTest::Press, to, key, QString(QChar(letter)), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, to, key, QString(QChar(letter)), Qt::AltModifier);
+}
+
+// Both buttons have access keys, and Alt with the key presses them.
+TEST_F(SolutionWindowTest, ButtonsHaveAccessKeys)
+{
+    start();
+    solve(QStringLiteral("2"), QStringLiteral("-6"), QStringLiteral("4"));
+    SolutionWindow *w = open();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->copyButton->text(), QStringLiteral("&Копировать"));
+    EXPECT_EQ(w->saveButton->text(), QStringLiteral("Сохранить &график…"));
+    QApplication::clipboard()->clear();
+    altKey(w->stepsView, u'к');
+    EXPECT_EQ(QApplication::clipboard()->text(), steps(w));
+    int asked = 0;
+    w->askSavePath = [&] {
+        ++asked;
+        return QString();
+    };
+    altKey(w->stepsView, u'г');
+    EXPECT_EQ(asked, 1);
+}
+
 // «Копировать» is there for steps: not before the fields hold an equation,
 // and it follows every refresh.
 TEST_F(SolutionWindowTest, CopyIsEnabledOnlyWithStepsToCopy)
@@ -204,6 +333,56 @@ TEST_F(SolutionWindowTest, SavesTheGraphAsPngOrSvg)
     w->askSavePath = [this] { return pathOf(QStringLiteral("кривая")); };
     click(w->saveButton);
     EXPECT_TRUE(QFile::exists(pathOf(QStringLiteral("кривая.png"))));
+}
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    for (auto [role, colour] : {std::pair{QPalette::Window, QColor(53, 53, 53)}, {QPalette::WindowText, QColor(238, 238, 238)},
+                                {QPalette::Base, QColor(36, 36, 36)}, {QPalette::Text, QColor(238, 238, 238)},
+                                {QPalette::Button, QColor(53, 53, 53)}, {QPalette::ButtonText, QColor(238, 238, 238)},
+                                {QPalette::PlaceholderText, QColor(150, 150, 150)}})
+        dark.setColor(role, colour);
+    return dark;
+}
+
+double lightness(const QColor &c) { return (0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF()); }
+
+// Every colour comes from one palette: the graph is a sheet of its own,
+// alike on a light and on a dark desktop and in the saved picture, and
+// every line of the steps stands out from the desktop's own background.
+TEST_F(SolutionWindowTest, ColoursComeFromOnePalette)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("-1"));
+    SolutionWindow *w = open();
+    w->graph->resize(640, 420);
+    const QImage light = w->graph->grab().toImage();
+    w->setPalette(darkPalette());
+    const QImage dark = w->graph->grab().toImage();
+    EXPECT_TRUE(light == dark) << "the graph takes colours of the desktop";
+    EXPECT_EQ(QColor(dark.pixel(2, 2)), QColor(Qt::white));
+
+    const QString png = pathOf(QStringLiteral("тёмный.png"));
+    ASSERT_TRUE(w->saveGraph(png));
+    QImage saved(png);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(QColor(saved.pixel(1, 1)), QColor(Qt::white)) << "the paper of a saved picture";
+    EXPECT_EQ(QColor(saved.pixel(saved.width() - 2, saved.height() - 2)), QColor(Qt::white));
+
+    const QColor base = w->stepsView->palette().color(QPalette::Base);
+    int lines = 0;
+    for (QTextBlock block = w->stepsView->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QColor ink = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                                                 : w->stepsView->palette().color(QPalette::Text);
+            ++lines;
+            EXPECT_GT(std::fabs(lightness(ink) - lightness(base)), 0.4)
+                << it.fragment().text().toStdString() << " in " << ink.name().toStdString() << " on "
+                << base.name().toStdString();
+        }
+    EXPECT_GE(lines, 8);
 }
 
 // What the user can see of the main window after a run of actions.
