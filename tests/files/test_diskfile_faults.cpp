@@ -1,0 +1,379 @@
+// The disk layer's promises that need a process of their own: the rewrite
+// in place (an unprivileged user in a folder that takes no new file), the
+// order of the system calls of a save (read from strace), and the named new
+// file where an unnamed one cannot be named (no /proc, no privilege). The
+// test program runs one of its own disabled tests as the child.
+
+#include "files/diskfile.h"
+#include "journal/childprocess.h"
+#include "journal/logfile.h"
+#include "support/formfixture.h"
+#include "support/rows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
+                                    [] { return QStringLiteral("10:20:30"); }};
+
+QStringList entriesOf(int count, int skipped = 0)
+{
+    QStringList list;
+    for (int n = 1; n <= count; ++n)
+        if (n != skipped)
+            list.append(QStringLiteral("%1) x1=1234567,89; x2=-0,0001").arg(n));
+    return list;
+}
+
+QByteArray contents(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+QStringList namesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// A folder that takes no new file, with a log.txt the unprivileged user may
+// write; the child runs as that user.
+void prepareNoNewFile(const QString &here, const QByteArray &earlier)
+{
+    const QString log = QDir(here).filePath(QStringLiteral("log.txt"));
+    ASSERT_TRUE(writeAll(log, earlier));
+    ASSERT_EQ(::chown(QFile::encodeName(log).constData(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(here).constData(), 0555), 0);
+}
+
+const QStringList asNobody{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                           QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+
+// Runs the child as given by `wrapper` (a program and its arguments); true
+// when it ran and passed, a skip when the wrapper cannot run here.
+void expectChildPasses(const QStringList &wrapper, const QString &test, const QString &here)
+{
+    const ChildRun run = runChild(wrapper.first(), wrapper.mid(1), test, here);
+    ::chmod(QFile::encodeName(here).constData(), 0700);
+    if (!run.ran)
+        GTEST_SKIP() << "the child cannot run here (" << wrapper.join(u' ').toStdString()
+                     << "): " << run.output.toStdString();
+    EXPECT_TRUE(run.passed) << run.output.toStdString();
+}
+
+// --- The rewrite in place -----------------------------------------------------
+
+struct InPlaceCase {
+    const char *name;
+    int earlier;      // entries of the earlier file
+    int now;          // entries saved
+    int skipped = 0;  // the entry deleted from them, 0 for none
+};
+
+void PrintTo(const InPlaceCase &c, std::ostream *os) { *os << c.name; }
+std::string rowName(const InPlaceCase &c) { return namePart(c.name); }
+
+const InPlaceCase inPlaceRows[] = {
+    {"the last of 300 entries deleted", 300, 300, 300},
+    {"the first of 300 entries deleted", 300, 300, 1},
+    {"one entry over 300", 300, 1},
+    {"no entry over 300", 300, 0},
+    {"300 entries over 2", 2, 300},
+    {"as many entries as before", 300, 300},
+};
+
+class InPlaceChild : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(InPlaceChild, DISABLED_Side)
+{
+    const QString here = childDir();
+    if (here.isEmpty())
+        GTEST_SKIP() << "runs only as the child of InPlace.RewritesWholeWithoutStaleLines";
+    const InPlaceCase &c = GetParam();
+    const QString log = QDir(here).filePath(QStringLiteral("log.txt"));
+    ASSERT_NE(::access(QFile::encodeName(here).constData(), W_OK), 0) << "the folder must take no new file";
+    const QStringList now = entriesOf(c.now, c.skipped);
+    const QByteArray bytes = journal::encodeJournal(now, fixedClock);
+    files::Identity written;
+    const files::Status saved = files::writeFile(log, bytes, &written);
+    ASSERT_TRUE(saved.ok) << saved.reason.toStdString();
+    EXPECT_EQ(contents(log), bytes);
+    EXPECT_EQ(files::identityOf(log), written);
+    journal::Loaded loaded;
+    ASSERT_TRUE(journal::loadJournalFile(log, loaded).ok);
+    EXPECT_EQ(loaded.entries, now);
+    EXPECT_FALSE(loaded.report.irregular());
+    EXPECT_EQ(namesIn(here), QStringList{QStringLiteral("log.txt")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InPlaceChild, ::testing::ValuesIn(inPlaceRows), ByContent());
+
+class InPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(InPlace, RewritesWholeWithoutStaleLines)
+{
+    const InPlaceCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    prepareNoNewFile(dir.path(), journal::encodeJournal(entriesOf(c.earlier), fixedClock));
+    expectChildPasses(asNobody, QStringLiteral("Rows/InPlaceChild.DISABLED_Side/") + QString::fromStdString(rowName(c)),
+                      dir.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InPlace, ::testing::ValuesIn(inPlaceRows), ByContent());
+
+// --- Where an unnamed new file cannot be named --------------------------------
+
+TEST(NamedNewFileChild, DISABLED_Side)
+{
+    const QString here = childDir();
+    if (here.isEmpty())
+        GTEST_SKIP() << "runs only as the child of NamedNewFile.WithoutProcASaveIsWholeAndLeavesNothing";
+    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/proc/self/fd"))) << "/proc must be hidden";
+    const QString log = QDir(here).filePath(QStringLiteral("log.txt"));
+    for (const int count : {3, 2000}) {
+        const QByteArray bytes = journal::encodeJournal(entriesOf(count), fixedClock);
+        const files::Status saved = files::writeFile(log, bytes);
+        ASSERT_TRUE(saved.ok) << saved.reason.toStdString();
+        EXPECT_EQ(contents(log), bytes);
+        EXPECT_EQ(namesIn(here), QStringList{QStringLiteral("log.txt")});
+    }
+}
+
+TEST(NamedNewFile, WithoutProcASaveIsWholeAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody, nobody), 0);
+    // /proc hidden under an empty tmpfs in a mount namespace of the child's
+    // own; without privilege no other way names an unnamed file.
+    QStringList wrapper{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("mount -t tmpfs -o size=16k tavrel-test /proc && exec \"$@\""),
+                        QStringLiteral("sh")};
+    wrapper += asNobody;
+    expectChildPasses(wrapper, QStringLiteral("NamedNewFileChild.DISABLED_Side"), dir.path());
+}
+
+// --- The order of the system calls of a save ----------------------------------
+
+// One system call as strace wrote it.
+struct Call {
+    QString name;
+    QString arguments;
+    long long result = -1;
+};
+
+// The calls of a trace of `strace -f -o`, each call whole again where
+// another thread's call came between its start and its end.
+QList<Call> callsOf(const QString &trace)
+{
+    static const QRegularExpression withPid(QStringLiteral(R"(^(\d+)\s+(.*)$)"));
+    static const QRegularExpression unfinished(QStringLiteral(R"(^(.*) <unfinished \.\.\.>$)"));
+    static const QRegularExpression resumed(QStringLiteral(R"(^<\.\.\. \w+ resumed>(.*)$)"));
+    static const QRegularExpression call(QStringLiteral(R"(^(\w+)\((.*)\)\s+= (-?\d+))"));
+    QList<Call> calls;
+    QHash<QString, QString> started;
+    for (const QString &line : trace.split(u'\n')) {
+        const QRegularExpressionMatch m = withPid.match(line);
+        if (!m.hasMatch())
+            continue;
+        QString text = m.captured(2);
+        if (const QRegularExpressionMatch u = unfinished.match(text); u.hasMatch()) {
+            started.insert(m.captured(1), u.captured(1));
+            continue;
+        }
+        if (const QRegularExpressionMatch r = resumed.match(text); r.hasMatch())
+            text = started.take(m.captured(1)) + r.captured(1);
+        if (const QRegularExpressionMatch c = call.match(text); c.hasMatch())
+            calls.append(Call{c.captured(1), c.captured(2), c.captured(3).toLongLong()});
+    }
+    return calls;
+}
+
+QString firstArgument(const Call &c) { return c.arguments.section(u',', 0, 0).trimmed(); }
+
+bool isWriteTo(const Call &c, const QString &fd)
+{
+    return (c.name == u"write" || c.name == u"pwrite64" || c.name == u"writev" || c.name == u"pwritev")
+           && firstArgument(c) == fd && c.result > 0;
+}
+
+// The index of the last call before `before` (or of any, with -1) that
+// matches, or -1.
+template <typename Match>
+qsizetype lastBefore(const QList<Call> &calls, qsizetype before, Match match)
+{
+    for (qsizetype i = (before < 0 ? calls.size() : before) - 1; i >= 0; --i)
+        if (match(calls.at(i)))
+            return i;
+    return -1;
+}
+
+template <typename Match>
+qsizetype firstAfter(const QList<Call> &calls, qsizetype after, Match match)
+{
+    for (qsizetype i = after + 1; i < calls.size(); ++i)
+        if (match(calls.at(i)))
+            return i;
+    return -1;
+}
+
+// A save by a new file: its bytes written, synced, then the rename over the
+// file, then the folder synced.
+void expectWholeFileOrder(const QList<Call> &calls, const QString &file)
+{
+    const QString target = QLatin1Char('"') + file + QLatin1Char('"');
+    const QString newName = QLatin1Char('.') + file + QLatin1Char('.');
+    const qsizetype rename = lastBefore(calls, -1, [&](const Call &c) {
+        return c.name.startsWith(u"rename") && c.arguments.contains(newName) && c.arguments.endsWith(target)
+               && c.result == 0;
+    });
+    ASSERT_GE(rename, 0) << "no rename of a new file over " << file.toStdString();
+    const qsizetype made = lastBefore(calls, rename, [&](const Call &c) {
+        return (c.name == u"openat" || c.name == u"open") && c.result >= 0
+               && (c.arguments.contains(u"O_TMPFILE") || (c.arguments.contains(newName) && c.arguments.contains(u"O_EXCL")));
+    });
+    ASSERT_GE(made, 0) << "no new file made before the rename";
+    const QString fd = QString::number(calls.at(made).result);
+    const qsizetype lastWrite = lastBefore(calls, rename, [&](const Call &c) { return isWriteTo(c, fd); });
+    ASSERT_GT(lastWrite, made) << "no byte written to the new file";
+    const qsizetype synced = firstAfter(calls, lastWrite, [&](const Call &c) {
+        return (c.name == u"fsync" || c.name == u"fdatasync") && firstArgument(c) == fd && c.result == 0;
+    });
+    EXPECT_GE(synced, 0) << "the new file is not synced after its last write";
+    EXPECT_LT(synced, rename) << "the new file is synced only after the rename";
+    const qsizetype folderOpened = firstAfter(calls, rename, [](const Call &c) {
+        return c.name == u"openat" && c.arguments.contains(u"O_DIRECTORY") && c.result >= 0;
+    });
+    ASSERT_GE(folderOpened, 0) << "the folder is not opened after the rename";
+    const QString folder = QString::number(calls.at(folderOpened).result);
+    EXPECT_GE(firstAfter(calls, folderOpened, [&](const Call &c) {
+                  return c.name == u"fsync" && firstArgument(c) == folder && c.result == 0;
+              }),
+              0)
+        << "the folder is not synced after the rename";
+}
+
+// A save in place: the file cut to its shorter size before the write, the
+// bytes written, then synced; no rename.
+void expectInPlaceOrder(const QList<Call> &calls, const QString &file)
+{
+    EXPECT_EQ(lastBefore(calls, -1, [&](const Call &c) { return c.name.startsWith(u"rename"); }), -1);
+    const QString target = QLatin1Char('"') + file + QLatin1Char('"');
+    const qsizetype opened = lastBefore(calls, -1, [&](const Call &c) {
+        return c.name == u"openat" && c.arguments.contains(target) && c.arguments.contains(u"O_WRONLY") && c.result >= 0;
+    });
+    ASSERT_GE(opened, 0);
+    const QString fd = QString::number(calls.at(opened).result);
+    const qsizetype firstWrite = firstAfter(calls, opened, [&](const Call &c) { return isWriteTo(c, fd); });
+    const qsizetype lastWrite = lastBefore(calls, -1, [&](const Call &c) { return isWriteTo(c, fd); });
+    ASSERT_GT(firstWrite, opened) << "nothing written in place";
+    const qsizetype cut = firstAfter(calls, opened, [&](const Call &c) { return c.name == u"ftruncate" && firstArgument(c) == fd; });
+    EXPECT_GE(cut, 0) << "the shorter content does not cut the file";
+    EXPECT_LT(cut, firstWrite) << "the file is cut only after the write";
+    EXPECT_GE(firstAfter(calls, lastWrite, [&](const Call &c) { return c.name == u"fsync" && firstArgument(c) == fd && c.result == 0; }),
+              0)
+        << "the rewritten file is not synced after its last write";
+}
+
+enum class Traced { newJournal, journalOverAnEarlier, settingsOnExit, journalInPlace };
+
+struct TraceCase {
+    const char *name;
+    Traced save;
+};
+
+void PrintTo(const TraceCase &c, std::ostream *os) { *os << c.name; }
+std::string rowName(const TraceCase &c) { return namePart(c.name); }
+
+const TraceCase traceRows[] = {
+    {"Save of a new log.txt", Traced::newJournal},
+    {"Save over an earlier log.txt", Traced::journalOverAnEarlier},
+    {"Exit saving tavrel.ini", Traced::settingsOnExit},
+    {"Save in place over a longer log.txt", Traced::journalInPlace},
+};
+
+class TracedSaveChild : public FormTest, public ::testing::WithParamInterface<TraceCase> {};
+
+TEST_P(TracedSaveChild, DISABLED_Side)
+{
+    const QString here = childDir();
+    if (here.isEmpty())
+        GTEST_SKIP() << "runs only as the child of TracedSave.WritesSyncsRenamesThenSyncsTheFolder";
+    ASSERT_TRUE(QDir::setCurrent(here));
+    start();
+    if (GetParam().save == Traced::settingsOnExit) {
+        click(form->Check2);
+        click(form->Command3);
+        EXPECT_TRUE(programEnded);
+        return;
+    }
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(form->addtojournal(QStringLiteral("x1=1; x2=2")));
+    click(form->Command7);
+    EXPECT_FALSE(form->Command7->isEnabled()) << "the save failed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TracedSaveChild, ::testing::ValuesIn(traceRows), ByContent());
+
+class TracedSave : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(TracedSave, WritesSyncsRenamesThenSyncsTheFolder)
+{
+    const TraceCase &c = GetParam();
+    QTemporaryDir dir, traceDir;
+    ASSERT_TRUE(dir.isValid() && traceDir.isValid());
+    const QString here = dir.path();
+    const QString traceFile = traceDir.filePath(QStringLiteral("trace"));
+    QStringList wrapper{QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                        traceFile, QStringLiteral("-e"),
+                        QStringLiteral("trace=%file,write,pwrite64,writev,pwritev,fsync,fdatasync,ftruncate,fchmod")};
+    const QByteArray earlier = journal::encodeJournal(entriesOf(300), fixedClock);
+    if (c.save == Traced::journalOverAnEarlier) {
+        ASSERT_TRUE(writeAll(QDir(here).filePath(QStringLiteral("log.txt")), earlier));
+    }
+    if (c.save == Traced::journalInPlace) {
+        prepareNoNewFile(here, earlier);
+        wrapper += asNobody;
+    }
+    const ChildRun run = runChild(wrapper.first(), wrapper.mid(1),
+                                  QStringLiteral("Rows/TracedSaveChild.DISABLED_Side/") + QString::fromStdString(rowName(c)),
+                                  here);
+    ::chmod(QFile::encodeName(here).constData(), 0700);
+    if (!run.ran)
+        GTEST_SKIP() << "cannot trace a child here: " << run.output.toStdString();
+    ASSERT_TRUE(run.passed) << run.output.toStdString();
+    const QList<Call> calls = callsOf(QString::fromUtf8(contents(traceFile)));
+    const QString file = c.save == Traced::settingsOnExit ? QStringLiteral("tavrel.ini") : QStringLiteral("log.txt");
+    if (c.save == Traced::journalInPlace)
+        expectInPlaceOrder(calls, file);
+    else
+        expectWholeFileOrder(calls, file);
+    if (HasFailure())
+        std::cerr << contents(traceFile).right(6000).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TracedSave, ::testing::ValuesIn(traceRows), ByContent());
+
+} // namespace
