@@ -22,7 +22,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-transla
 TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libmpfr-dev libgsl-dev \
                   xvfb xauth xdotool x11-utils imagemagick openbox \
                   desktop-file-utils appstream dpkg-dev file lintian man-db \
-                  python3-pyatspi at-spi2-core dbus
+                  python3-pyatspi at-spi2-core dbus strace
 PACKAGE_PACKAGES := dpkg-dev file
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 TIDY_PACKAGES  := clang-tidy-14
