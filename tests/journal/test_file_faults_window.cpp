@@ -1,8 +1,9 @@
 // Both files under faults, as the user meets them in the window: a full disk
 // (a small tmpfs in a mount namespace of the child's own) at three sizes of
 // the journal, a FIFO there at start or swapped in later, a link loop, a
-// link to nothing, a read-only file and a folder that takes no new file
-// (both as an unprivileged user). Every row runs in a child process, so a
+// link to nothing, a read-only file, a folder that takes no new file and a
+// sticky folder that refuses to replace root's writable file (all three as
+// an unprivileged user). Every row runs in a child process, so a
 // hang fails the row instead of the suite. Each asserts what the user is
 // told, the journal buttons, the journal and the bytes of the earlier file.
 
@@ -35,7 +36,11 @@ enum class Fault {
     readOnlyFile,
     folderTakesNoNewFile,
     folderTakesNoNewFileOnAFullDisk,
+    stickyFolder, // 1777, root's, with root's files of mode 0666
 };
+
+// Whether the save goes through in place, with nothing to tell.
+bool savedInPlace(Fault f) { return f == Fault::folderTakesNoNewFile || f == Fault::stickyFolder; }
 
 struct FaultCase {
     const char *name;
@@ -112,7 +117,8 @@ QString reasonOf(Fault f)
     case Fault::danglingLink: return QStringLiteral("это символическая ссылка на файл, которого нет");
     case Fault::readOnlyFile: return QStringLiteral("нет прав доступа");
     case Fault::folderTakesNoNewFileOnAFullDisk: return QStringLiteral("на диске нет свободного места");
-    case Fault::folderTakesNoNewFile: break;
+    case Fault::folderTakesNoNewFile:
+    case Fault::stickyFolder: break;
     }
     return {};
 }
@@ -120,7 +126,7 @@ QString reasonOf(Fault f)
 // Whether a regular earlier file stands there when the save is tried.
 bool earlierFileThere(Fault f)
 {
-    return f == Fault::fullDisk || f == Fault::readOnlyFile || f == Fault::folderTakesNoNewFile
+    return f == Fault::fullDisk || f == Fault::readOnlyFile || savedInPlace(f)
            || f == Fault::folderTakesNoNewFileOnAFullDisk;
 }
 
@@ -134,6 +140,7 @@ const FaultCase rows[] = {
     {"Journal_DanglingLink", Which::journal, Fault::danglingLink},
     {"Journal_ReadOnlyFile", Which::journal, Fault::readOnlyFile},
     {"Journal_FolderTakesNoNewFile", Which::journal, Fault::folderTakesNoNewFile},
+    {"Journal_StickyFolderRefusesToReplaceRootsFile", Which::journal, Fault::stickyFolder},
     // Written in place: the full size is reserved before any old byte
     // changes, so a journal longer than the earlier one fails whole, and the
     // settings, which need no new room, are saved.
@@ -146,6 +153,7 @@ const FaultCase rows[] = {
     {"Settings_DanglingLink", Which::settings, Fault::danglingLink},
     {"Settings_ReadOnlyFile", Which::settings, Fault::readOnlyFile},
     {"Settings_FolderTakesNoNewFile", Which::settings, Fault::folderTakesNoNewFile},
+    {"Settings_StickyFolderRefusesToReplaceRootsFile", Which::settings, Fault::stickyFolder},
 };
 
 std::string rowName(const ::testing::TestParamInfo<FaultCase> &info) { return info.param.name; }
@@ -195,6 +203,14 @@ protected:
             EXPECT_FALSE(QFileInfo::exists(QStringLiteral("nowhere.txt")));
             break;
         case Fault::folderTakesNoNewFile: break;
+        case Fault::stickyFolder: {
+            // Rewritten in place, the file stays root's.
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, 0u);
+            EXPECT_EQ(st.st_mode & 07777, 0666u);
+            break;
+        }
         }
     }
     QStringList messages;
@@ -220,7 +236,8 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
     case Fault::linkLoop: ASSERT_EQ(::symlink(file.constData(), file.constData()), 0); break;
     case Fault::danglingLink: ASSERT_EQ(::symlink("nowhere.txt", file.constData()), 0); break;
     case Fault::readOnlyFile:
-    case Fault::folderTakesNoNewFile: ASSERT_EQ(contents(name), earlier) << "prepared by the parent"; break;
+    case Fault::folderTakesNoNewFile:
+    case Fault::stickyFolder: ASSERT_EQ(contents(name), earlier) << "prepared by the parent"; break;
     case Fault::folderTakesNoNewFileOnAFullDisk: {
         // Root in a mount namespace of its own prepares the tmpfs, then
         // becomes an unprivileged user for the window.
@@ -254,7 +271,7 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
             swapInAFifo(name);
         messages.clear();
         click(form->Command7);
-        const QString saveMessage = row.fault == Fault::folderTakesNoNewFile
+        const QString saveMessage = savedInPlace(row.fault)
                                         ? QString()
                                         : QStringLiteral("Журнал не сохранён: файл log.txt не удалось записать")
                                               + (earlierFileThere(row.fault) ? QStringLiteral(", прежний файл остался как был")
@@ -263,7 +280,7 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
         EXPECT_EQ(messages, saveMessage.isEmpty() ? QStringList() : QStringList{saveMessage});
         EXPECT_EQ(journalButtons(), (JournalButtons{true, true, saveMessage.isEmpty() ? false : true}));
         EXPECT_EQ(journalEntries(), journalBefore);
-        if (row.fault == Fault::folderTakesNoNewFile) {
+        if (savedInPlace(row.fault)) {
             EXPECT_EQ(journal::decodeJournal(contents(name)).entries, journalBefore);
         }
         expectTheFileAsBefore(row, name, earlier);
@@ -280,6 +297,7 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
             EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x=1"), QStringLiteral("2) x=2")}));
             break;
         case Fault::folderTakesNoNewFile:
+        case Fault::stickyFolder:
             EXPECT_EQ(messages, QStringList());
             EXPECT_EQ(journalEntries(), journalBefore);
             break;
@@ -297,7 +315,7 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
     }
 
     // The settings file: the restore at start, then Exit.
-    const bool inPlace = row.fault == Fault::folderTakesNoNewFile || row.fault == Fault::folderTakesNoNewFileOnAFullDisk;
+    const bool inPlace = savedInPlace(row.fault) || row.fault == Fault::folderTakesNoNewFileOnAFullDisk;
     const bool restored = row.fault == Fault::fullDisk || row.fault == Fault::fifoSwappedIn
                           || row.fault == Fault::readOnlyFile || inPlace;
     EXPECT_EQ(shown(), restored ? earlierChoices : settings::Choices{});
@@ -378,6 +396,16 @@ TEST_P(FileFaults, HoldInTheWindow)
         arguments = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
         break;
     }
+    case Fault::stickyFolder: {
+        // The folder is root's and everyone's, the file root's and
+        // writable by all.
+        ASSERT_TRUE(writeAll(name, earlierBytes(row.file)));
+        ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0666), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(here).constData(), 01777), 0);
+        program = QStringLiteral("setpriv");
+        arguments = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+        break;
+    }
     default: break;
     }
     const QString test = QStringLiteral("Rows/FileFaultChild.DISABLED_InTheWindow/") + QString::fromLatin1(row.name);
@@ -387,7 +415,8 @@ TEST_P(FileFaults, HoldInTheWindow)
     if (!run.ran) {
         if (row.fault == Fault::fullDisk || row.fault == Fault::folderTakesNoNewFileOnAFullDisk)
             GTEST_SKIP() << "no private mount namespace with a tmpfs here (unshare -rm): " << run.output.toStdString();
-        if (row.fault == Fault::readOnlyFile || row.fault == Fault::folderTakesNoNewFile)
+        if (row.fault == Fault::readOnlyFile || row.fault == Fault::folderTakesNoNewFile
+            || row.fault == Fault::stickyFolder)
             GTEST_SKIP() << "cannot run as an unprivileged user here (setpriv): " << run.output.toStdString();
     }
     EXPECT_TRUE(run.passed) << run.output.toStdString();
