@@ -1,6 +1,8 @@
-// Save and Load of a full journal (32767 entries), beside a plain write and
-// read of the same bytes as the floor, and the load of a file of one 100 MB
-// line. Prints the times, their ratios to the floor and the peak memory.
+// Save and Load of a full journal (32767 entries) against the least any
+// program must do for the same file: a durable write of the same bytes
+// (write, fsync, rename, folder fsync) and a read of them decoded from
+// Windows-1251 by iconv. Also the load of a file of one 100 MB line. Prints
+// the times, each ratio with its goal and verdict, and the peak memory.
 
 #include "journal/logfile.h"
 #include "window/form1.h"
@@ -12,12 +14,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <iconv.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,13 +67,44 @@ void finish(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileBytes().size());
 }
 
-void PlainWrite(benchmark::State &state)
+bool writeAll(int fd, const QByteArray &bytes)
 {
-    for (auto _ : state) {
-        QFile file(pathOf("plain.txt"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(fileBytes()) != fileBytes().size())
-            state.SkipWithError("plain write failed");
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n <= 0)
+            return false;
+        done += n;
     }
+    return true;
+}
+
+// The floor of Save: the same bytes into a new file, synced, renamed over
+// the earlier one, and the folder synced so that the rename is on disk too.
+void DurableWrite(benchmark::State &state)
+{
+    const QByteArray folder = QFile::encodeName(workDir->path());
+    const QByteArray target = folder + "/durable.txt", temporary = folder + "/.durable.txt.new";
+    for (auto _ : state) {
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const bool written = fd >= 0 && writeAll(fd, fileBytes()) && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool renamed = written && ::rename(temporary.constData(), target.constData()) == 0
+                             && dir >= 0 && ::fsync(dir) == 0;
+        if (dir >= 0)
+            ::close(dir);
+        if (!renamed)
+            state.SkipWithError("durable write failed");
+    }
+    finish(state);
+}
+
+// The bytes of the file alone, made as Save makes them.
+void Encode(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(journal::encodeJournal(entries(), journal::systemClock()));
     finish(state);
 }
 
@@ -80,15 +118,35 @@ void Save(benchmark::State &state)
     finish(state);
 }
 
-void PlainRead(benchmark::State &state)
+// The floor of Load: the file read whole and decoded from Windows-1251 into
+// UTF-16, the form of a QString, by glibc's iconv.
+void ReadDecode(benchmark::State &state)
 {
     journal::saveJournalFile(pathOf("log.txt"), fileBytes());
-    for (auto _ : state) {
-        QFile file(pathOf("log.txt"));
-        if (!file.open(QIODevice::ReadOnly))
-            state.SkipWithError("plain read failed");
-        benchmark::DoNotOptimize(file.readAll());
+    const QByteArray path = QFile::encodeName(pathOf("log.txt"));
+    const iconv_t codec = iconv_open("UTF-16LE", "CP1251");
+    if (codec == reinterpret_cast<iconv_t>(-1)) {
+        state.SkipWithError("iconv has no CP1251");
+        return;
     }
+    std::vector<char> bytes(static_cast<std::size_t>(fileBytes().size()));
+    std::vector<char> text(bytes.size() * 2);
+    for (auto _ : state) {
+        std::size_t got = 0;
+        if (const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
+                got += static_cast<std::size_t>(n);
+            ::close(fd);
+        }
+        char *in = bytes.data(), *out = text.data();
+        std::size_t inLeft = got, outLeft = text.size();
+        iconv(codec, nullptr, nullptr, nullptr, nullptr);
+        if (got != bytes.size() || iconv(codec, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
+            state.SkipWithError("read and decode failed");
+        benchmark::DoNotOptimize(text.data());
+        benchmark::ClobberMemory();
+    }
+    iconv_close(codec);
     finish(state);
 }
 
@@ -162,29 +220,73 @@ void LoadOneLineOf100MB(benchmark::State &state)
     QFile::remove(pathOf("huge.txt"));
 }
 
-// Keeps the mean time of each benchmark for the ratios at the end.
+// Keeps the time of each benchmark for the summary at the end: the median of
+// its runs, which are several under --benchmark_repetitions, or the median
+// that the library computed where only aggregates are reported.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime(); // all in ms
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.iterations <= 0)
+                continue;
+            const std::string &name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration)
+                runs_[name].push_back(run.GetAdjustedRealTime()); // all in ms
+            else if (run.aggregate_name == "median" && run.aggregate_unit == benchmark::kTime)
+                medians_[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> milliseconds;
+
+    // In ms; 0 where the benchmark did not run or failed.
+    double milliseconds(const std::string &name) const
+    {
+        if (const auto m = medians_.find(name); m != medians_.end())
+            return m->second;
+        const auto r = runs_.find(name);
+        if (r == runs_.end() || r->second.empty())
+            return 0;
+        std::vector<double> t = r->second;
+        std::sort(t.begin(), t.end());
+        const std::size_t n = t.size();
+        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> runs_;
+    std::map<std::string, double> medians_;
 };
 
 } // namespace
 
 // First, so that its rise of the peak is its own.
 BENCHMARK(LoadOneLineOf100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PlainWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(DurableWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(WindowSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+struct Goal {
+    const char *what;
+    const char *floor;
+    const char *floorName;
+    double mostTimes; // of the floor
+};
+
+const Goal goals[] = {
+    {"Save", "DurableWrite", "durable write", 1.2},
+    {"WindowSave", "DurableWrite", "durable write", 1.2},
+    {"Load", "ReadDecode", "read and decoding", 1.2},
+    {"WindowLoad", "ReadDecode", "read and decoding", 1.2},
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -198,23 +300,29 @@ int main(int argc, char **argv)
     const QString previous = QDir::currentPath();
 
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     QDir::setCurrent(previous);
 
-    auto &ms = reporter.milliseconds;
-    auto ratio = [&ms](const char *what, const char *floor) {
-        if (ms.count(what) && ms.count(floor) && ms[floor] > 0)
-            std::printf("%-12s %8.2f ms, %5.1f times the %s of %.2f ms\n", what, ms[what],
-                        ms[what] / ms[floor], floor, ms[floor]);
-    };
-    std::printf("\nA journal of %d entries, %lld bytes:\n", journal::capacity,
-                static_cast<long long>(fileBytes().size()));
-    ratio("Save", "PlainWrite");
-    ratio("WindowSave", "PlainWrite");
-    ratio("Load", "PlainRead");
-    ratio("WindowLoad", "PlainRead");
+    std::printf("\nA journal of %d entries, %lld bytes, in %s:\n", journal::capacity,
+                static_cast<long long>(fileBytes().size()), qPrintable(dir.path()));
+    const double durable = reporter.milliseconds("DurableWrite");
+    const double read = reporter.milliseconds("ReadDecode");
+    if (durable > 0)
+        std::printf("floor: durable write (write, fsync, rename, folder fsync) %8.2f ms\n", durable);
+    if (read > 0)
+        std::printf("floor: read and decoding from Windows-1251 (iconv)        %8.2f ms\n", read);
+    for (const Goal &g : goals) {
+        const double t = reporter.milliseconds(g.what), floor = reporter.milliseconds(g.floor);
+        if (t <= 0 || floor <= 0)
+            continue;
+        const double times = t / floor;
+        std::printf("%-11s %8.2f ms, %5.2f times the %s; goal <= %.1f: %s\n", g.what, t, times,
+                    g.floorName, g.mostTimes, times <= g.mostTimes ? "holds" : "NOT MET");
+    }
     std::printf("Peak memory of the process: %.1f MB\n", peakMegabytes());
     return 0;
 }
