@@ -13,6 +13,10 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
+
+#include <time.h>
 
 namespace journal {
 
@@ -94,64 +98,263 @@ QByteArray toCodePage(const QString &text)
 
 } // namespace
 
-LineClock systemClock()
+LineClock localClock(const QLocale &locale, const TimeSource &source)
 {
-    // Reading the clock is cheap, turning the reading into local time and
-    // text is not: both are done again only when the reading has changed.
-    struct Last {
-        QLocale locale = QLocale::system();
-        qint64 reading = 0;
-        QDateTime local;
-        QDate date;
-        QTime time;
-        QString dateText, timeText;
+    // The texts of the period [start, end) of the last precise reading: a
+    // second, or a ms where the time format shows ms. Turning a reading into
+    // local time and text is done again only when a reading leaves it.
+    struct Period {
+        QLocale locale;
+        TimeSource source;
+        qint64 unit = 1000;
+        qint64 start = 0, end = 0; // none before the first reading
+        QString dateText = {}, timeText = {};
 
         void read()
         {
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            if (now != reading || !local.isValid()) {
-                reading = now;
-                local = QDateTime::fromMSecsSinceEpoch(now);
-            }
+            const qint64 now = source.precise();
+            if (now >= start && now < end)
+                return;
+            start = now - ((now % unit) + unit) % unit;
+            end = start + unit;
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(now);
+            dateText = locale.toString(local.date(), QLocale::ShortFormat);
+            timeText = locale.toString(local.time(), QLocale::LongFormat);
+        }
+        // The precise reading lies in [coarse, coarse + lag).
+        bool stillIn() const
+        {
+            const qint64 coarse = source.coarse();
+            return coarse >= start && coarse + source.lag <= end;
         }
     };
-    auto last = std::make_shared<Last>();
-    return LineClock{
-        [last] {
-            last->read();
-            if (last->local.date() != last->date || last->dateText.isNull()) {
-                last->date = last->local.date();
-                last->dateText = last->locale.toString(last->date, QLocale::ShortFormat);
-            }
-            return last->dateText;
+    auto period = std::make_shared<Period>(Period{locale, source});
+    // "z" writes the ms in Qt's formats.
+    if (locale.timeFormat(QLocale::LongFormat).contains(u'z'))
+        period->unit = 1;
+    LineClock clock{
+        [period] {
+            period->read();
+            return period->dateText;
         },
-        [last] {
-            last->read();
-            if (last->local.time() != last->time || last->timeText.isNull()) {
-                last->time = last->local.time();
-                last->timeText = last->locale.toString(last->time, QLocale::LongFormat);
-            }
-            return last->timeText;
+        [period] {
+            period->read();
+            return period->timeText;
         },
     };
+    if (source.coarse)
+        clock.unchanged = [period] { return period->stillIn(); };
+    return clock;
 }
+
+namespace {
+
+qint64 preciseNow() { return QDateTime::currentMSecsSinceEpoch(); }
+
+qint64 coarseNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+} // namespace
+
+LineClock systemClock()
+{
+    TimeSource source{preciseNow};
+    // Reading the clock precisely costs more than the rest of an entry line.
+    // The coarse clock costs next to nothing and lags by the time since the
+    // kernel's last tick; it is trusted to a lag of 6 ticks (the kernel moves
+    // the clock on from another processor when its ticks stall for 5).
+    timespec tick {};
+    if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0 && tick.tv_sec == 0 && tick.tv_nsec > 0) {
+        source.coarse = coarseNow;
+        // One ms more for the ms cut off each reading.
+        source.lag = 6 * ((tick.tv_nsec + 999999) / 1000000) + 1;
+    }
+    return localClock(QLocale::system(), source);
+}
+
+namespace {
+
+// One date and time, and the lines from `firstLine` on that carry it.
+struct Stamp {
+    qsizetype firstLine;
+    QString date, time;
+};
+
+// The clock read for each of `lines` lines, the date before the time; a run
+// of lines with the same texts is one stamp.
+std::vector<Stamp> readStamps(qsizetype lines, const LineClock &clock)
+{
+    std::vector<Stamp> stamps;
+    for (qsizetype line = 0; line < lines; ++line) {
+        if (!stamps.empty() && clock.unchanged && clock.unchanged())
+            continue;
+        QString date = clock.date();
+        QString time = clock.time();
+        if (stamps.empty() || date != stamps.back().date || time != stamps.back().time)
+            stamps.push_back({line, std::move(date), std::move(time)});
+    }
+    return stamps;
+}
+
+// What follows the entry on its line.
+QString lineEnd(const Stamp &stamp)
+{
+    return QStringLiteral(" записано") + stamp.date + QChar(u' ') + stamp.time + QStringLiteral("\r\n");
+}
+
+// How many lines carry the stamp.
+qsizetype linesOf(const std::vector<Stamp> &stamps, std::size_t k, qsizetype lines)
+{
+    return (k + 1 < stamps.size() ? stamps[k + 1].firstLine : lines) - stamps[k].firstLine;
+}
+
+// The whole file as text.
+QString journalText(const QStringList &entries, const std::vector<Stamp> &stamps)
+{
+    std::vector<QString> ends;
+    qsizetype size = headerLines.size();
+    for (std::size_t k = 0; k < stamps.size(); ++k) {
+        ends.push_back(lineEnd(stamps[k]));
+        size += ends.back().size() * linesOf(stamps, k, entries.size());
+    }
+    for (const QString &entry : entries)
+        size += entry.size();
+    QString text = headerLines;
+    text.reserve(size);
+    std::size_t k = 0;
+    for (qsizetype line = 0; line < entries.size(); ++line) {
+        if (k + 1 < stamps.size() && stamps[k + 1].firstLine == line)
+            ++k;
+        text += entries[line];
+        text += ends[k];
+    }
+    return text;
+}
+
+// The byte of each character that the codec writes as one defined byte and
+// reads back as that character, -1 for any other. A text of these alone is
+// written byte for byte as the codec writes it, a character at a time.
+using FastBytes = std::array<qint16, 0x10000>;
+
+const FastBytes &fastBytes()
+{
+    static const FastBytes table = [] {
+        FastBytes t;
+        t.fill(-1);
+        const ByteTable &read = byteTable();
+        QString characters;
+        QByteArray bytes;
+        for (int b = 0; b < 256; ++b) {
+            if (!read.undefined[b]) {
+                characters += QChar(read.character[b]);
+                bytes += static_cast<char>(b);
+            }
+        }
+        QStringEncoder encoder(codecName);
+        const QByteArray written = encoder.isValid() ? encoder.encode(characters) : QByteArray();
+        if (encoder.hasError() || written.size() != characters.size())
+            return t; // all takes the codec's way
+        for (qsizetype i = 0; i < characters.size(); ++i)
+            if (written[i] == bytes[i])
+                t[characters[i].unicode()] = static_cast<unsigned char>(bytes[i]);
+        return t;
+    }();
+    return table;
+}
+
+// Four UTF-16 characters, in either byte order: none is NUL or beyond ASCII.
+constexpr bool asciiWithoutNul(quint64 four)
+{
+    constexpr quint64 ones = 0x0001'0001'0001'0001u, highs = 0x8000'8000'8000'8000u;
+    const bool beyondAscii = four & 0xFF80'FF80'FF80'FF80u;
+    const bool nul = (four - ones) & ~four & highs; // exact for any character of 0 to 0x7F
+    return !beyondAscii && !nul;
+}
+static_assert(asciiWithoutNul(0x0041'0042'0043'0044u) && !asciiWithoutNul(0x0041'0000'0043'0044u)
+              && !asciiWithoutNul(0x0041'0080'0043'0044u) && !asciiWithoutNul(0x0000'0000'0000'0000u));
+
+// Writes the text's bytes at `out` and gives the end; nullptr when one of its
+// characters has no byte in the table. Four ASCII characters at a time where
+// the table writes ASCII as itself.
+char *putBytes(char *out, QStringView text, const FastBytes &byteOf)
+{
+    static const bool asciiAsItself = [&byteOf] {
+        for (int c = 1; c < 0x80; ++c)
+            if (byteOf[c] != c)
+                return false;
+        return true;
+    }();
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    if (asciiAsItself) {
+        using Chars = std::uint16_t __attribute__((vector_size(16)));
+        using Bytes = std::uint8_t __attribute__((vector_size(8)));
+        for (; end - p >= 8; p += 8, out += 8) {
+            quint64 halves[2];
+            std::memcpy(halves, p, sizeof halves);
+            if (!asciiWithoutNul(halves[0]) || !asciiWithoutNul(halves[1]))
+                break;
+            Chars eight;
+            std::memcpy(&eight, p, sizeof eight);
+            const Bytes bytes = __builtin_convertvector(eight, Bytes);
+            std::memcpy(out, &bytes, sizeof bytes);
+        }
+    }
+    for (; p < end; ++p) {
+        const qint16 b = byteOf[*p];
+        if (b < 0)
+            return nullptr;
+        *out++ = static_cast<char>(b);
+    }
+    return out;
+}
+
+// The file by the table, each line's end made once for its stamp; nothing
+// when a character needs the codec's way.
+std::optional<QByteArray> encodedByTable(const QStringList &entries, const std::vector<Stamp> &stamps)
+{
+    const FastBytes &byteOf = fastBytes();
+    std::vector<QByteArray> ends;
+    qsizetype size = headerLines.size();
+    for (std::size_t k = 0; k < stamps.size(); ++k) {
+        const QString end = lineEnd(stamps[k]);
+        QByteArray bytes(end.size(), Qt::Uninitialized);
+        if (!putBytes(bytes.data(), end, byteOf))
+            return std::nullopt;
+        size += bytes.size() * linesOf(stamps, k, entries.size());
+        ends.push_back(std::move(bytes));
+    }
+    for (const QString &entry : entries)
+        size += entry.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *out = putBytes(bytes.data(), headerLines, byteOf);
+    std::size_t k = 0;
+    for (qsizetype line = 0; line < entries.size() && out; ++line) {
+        if (k + 1 < stamps.size() && stamps[k + 1].firstLine == line)
+            ++k;
+        out = putBytes(out, entries[line], byteOf);
+        if (out) {
+            std::memcpy(out, ends[k].constData(), static_cast<std::size_t>(ends[k].size()));
+            out += ends[k].size();
+        }
+    }
+    if (!out)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
 
 QByteArray encodeJournal(const QStringList &entries, const LineClock &clock)
 {
-    QString text = headerLines;
-    qsizetype size = text.size();
-    for (const QString &entry : entries)
-        size += entry.size() + 40;
-    text.reserve(size);
-    for (const QString &entry : entries) {
-        text += entry;
-        text += QStringLiteral(" записано");
-        text += clock.date();
-        text += QChar(u' ');
-        text += clock.time();
-        text += QStringLiteral("\r\n");
-    }
-    return toCodePage(text);
+    const std::vector<Stamp> stamps = readStamps(entries.size(), clock);
+    if (std::optional<QByteArray> bytes = encodedByTable(entries, stamps))
+        return *std::move(bytes);
+    return toCodePage(journalText(entries, stamps));
 }
 
 // --- Reading -------------------------------------------------------------

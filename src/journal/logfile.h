@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -31,10 +32,28 @@ inline constexpr int maxEntryLength = 1024;
 struct LineClock {
     std::function<QString()> date;
     std::function<QString()> time;
+    // Optional: true when date() and time() would give now what they gave
+    // last, known without making the texts. A line for which it is true
+    // takes the texts of the line before.
+    std::function<bool()> unchanged = {};
 };
 
-// The system clock in local time, written in the system locale's short date
-// and long time formats.
+// The readings of the time that a clock of local time is made from, in ms
+// since the epoch. `coarse` is cheaper than `precise`, never ahead of it and
+// behind it by less than `lag`.
+struct TimeSource {
+    qint64 (*precise)() = nullptr;
+    qint64 (*coarse)() = nullptr; // none: every line reads `precise`
+    qint64 lag = 0;
+};
+
+// Local time from the source, written in the locale's short date and long
+// time formats. The texts are made once for each second (for each ms where
+// the time format shows ms); within one, a line takes them after a coarse
+// reading alone.
+LineClock localClock(const QLocale &locale, const TimeSource &source);
+
+// The system clock in local time, written in the system locale's formats.
 LineClock systemClock();
 
 // The whole file for the entries. Characters that Windows-1251 cannot write
