@@ -106,11 +106,7 @@ Form1::SaveAnswer askInABox(QWidget *parent)
 
 QByteArray Form1::journalBytes() const
 {
-    QStringList entries;
-    entries.reserve(List1->entryCount());
-    for (int i = 0; i < List1->entryCount(); ++i)
-        entries.append(List1->entryText(i));
-    return journal::encodeJournal(entries, lineClock ? lineClock() : journal::systemClock());
+    return journal::encodeJournal(List1->entries(), lineClock ? lineClock() : journal::systemClock());
 }
 
 bool Form1::logFileMayBeOverwritten()

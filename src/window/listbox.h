@@ -23,6 +23,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     const QString &text(int row) const { return entries_[row]; }
+    const QList<QString> &all() const { return entries_; }
     void append(const QString &entry);
     void append(const QStringList &entries);
     void removeAt(int row);
@@ -47,6 +48,8 @@ public:
     bool removeAt(int index);
     void removeAll();
     QString entryText(int index) const;
+    // Every entry in order, without a copy of each.
+    const QList<QString> &entries() const { return entries_->all(); }
     QString selectedText() const;
     int selectedIndex() const;
     int lastAddedIndex() const { return lastAdded_; }
