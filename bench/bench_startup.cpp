@@ -278,6 +278,8 @@ int main(int argc, char **argv)
                 tavrel.push_back(timeStart(watcher, programs[0], server.display, directory));
             }
         }
+        constexpr double goal = 1.05; // the median ratio to the window drawn
+        double drawnRatio = 0;
         std::printf("Start-up of %s against %s,\n%d pairs under Xvfb %s, in ms:\n",
                     programs[0].c_str(), programs[1].c_str(), pairs, server.display.c_str());
         for (auto field : {&Start::mapped, &Start::painted, &Start::cpu}) {
@@ -297,8 +299,11 @@ int main(int argc, char **argv)
             std::printf("  ratio of the pairs: median %.3f (min %.3f, max %.3f)\n", median(ratios),
                         *std::min_element(ratios.begin(), ratios.end()),
                         *std::max_element(ratios.begin(), ratios.end()));
+            if (field == &Start::painted)
+                drawnRatio = median(ratios);
         }
-        std::printf("goal: the median ratio to the window drawn <= 1.05\n");
+        std::printf("goal: the median ratio to the window drawn <= %.2f (it is %.3f): %s\n", goal, drawnRatio,
+                    drawnRatio <= goal ? "holds" : "NOT MET");
         // Other work on the machine stretches both programs' times alike, but
         // not exactly: say how busy it was.
         std::string load;
