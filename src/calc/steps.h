@@ -2,6 +2,17 @@
 // The worked solution of a·x² + b·x + c = 0 as a school writes it, from the
 // texts of the coefficient fields: structured lines in Russian (UTF-8) for a
 // window to lay out, and the points a graph needs, in double.
+//
+// The numbers are the typed decimals exactly; every "=" in a line holds
+// exactly, and "≈" joins a rounded number. Powers of ten are written as a
+// school writes them (2,5·10¹⁵, 10⁻⁵), never as the main window's "E".
+//
+// Line breaking: a line may break only between terms. Every space where it
+// must not (inside brackets, either side of a "/" between whole expressions,
+// as in "(5 + 7) / 4") is a no-break space U+00A0, so a view that breaks at
+// ordinary spaces breaks right; a "/" written without spaces stands between
+// two digits ("21/10", "√2/2"), where no line breaks. The texts hold no other
+// invisible characters. plainText writes ordinary spaces throughout.
 
 #include <string>
 #include <vector>
@@ -16,12 +27,15 @@ struct EquationTexts {
 struct StepLine {
     enum class Kind {
         Equation,     // the equation as typed
-        Discriminant, // D = b² − 4ac = …
-        Conclusion,   // D > 0, so two roots …
-        Formula,      // x₁,₂ = (−b ± √D) / 2a = …
+        Coefficients, // a = 1; b = −2; c = −1
+        Step,         // a step of an equation solved without D: x² = 9, x(x − 6) = 0
+        Discriminant, // D = b² − 4ac = …, or D₁ = k² − ac = … for an even b
+        Conclusion,   // D > 0, значит, … ; notes on rounded coefficients
+        Formula,      // x₁,₂ = (−b ± √D) / (2a) = …, √180 = √(36·5) = 6√5
         Roots,        // the exact roots
         Decimals,     // the roots in decimals
-        Vieta,        // the check by Vieta's formulas
+        Vieta,        // the check by Vieta's formulas, or the second way by them
+        Answer,       // Ответ: …
         Factored,     // a(x − x₁)(x − x₂)
         Vertex,       // the vertex of the parabola
     };
@@ -53,7 +67,8 @@ struct Explanation {
 
 Explanation explainEquation(const EquationTexts &texts);
 
-// The verdict and the steps as plain text, one line each.
+// The verdict and the steps as plain text, one line each, with ordinary
+// spaces.
 std::string plainText(const Explanation &explanation);
 
 // A double in the program's number text with proper minus signs ("−").

@@ -66,7 +66,7 @@ TEST_F(SolutionWindowTest, F3OpensItWithTheFieldsAsTheyAre)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Подробное решение"));
     EXPECT_EQ(form->Text3->text(), QStringLiteral("4"));
     EXPECT_TRUE(steps(w).startsWith(QStringLiteral("2x² − 6x + 4 = 0\n"))) << steps(w).toStdString();
-    EXPECT_TRUE(steps(w).contains(QStringLiteral("x₁ = 2, x₂ = 1\n")));
+    EXPECT_TRUE(steps(w).contains(QStringLiteral("Ответ: x₁ = 2; x₂ = 1.\n")));
     EXPECT_TRUE(w->verdictLabel->isHidden());
     EXPECT_TRUE(form->Label7->text().isEmpty()); // opening it solves nothing in the main window
 }
@@ -105,13 +105,13 @@ TEST_F(SolutionWindowTest, EverySolveRefreshesItWhileShown)
     SolutionWindow *w = open();
     EXPECT_EQ(w->verdictLabel->text(), QStringLiteral("Поле a пустое: введите коэффициент a."));
     solve(QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("-1"));
-    EXPECT_TRUE(steps(w).contains(QStringLiteral("x₁ = 1 + √2, x₂ = 1 − √2\n"))) << steps(w).toStdString();
+    EXPECT_TRUE(steps(w).contains(QStringLiteral("x₁ = 1 + √2; x₂ = 1 − √2\n"))) << steps(w).toStdString();
     EXPECT_TRUE(w->verdictLabel->isHidden());
 
     // a = 0: the main window says nothing, this one says why.
     solveAgain(QStringLiteral("0"), QStringLiteral("-6"), QStringLiteral("4"));
     EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2,41; x2=-0,41"));
-    EXPECT_EQ(w->verdictLabel->text(), QStringLiteral("Уравнение не квадратное: bx + c = 0, x = −c/b = 2/3"));
+    EXPECT_EQ(w->verdictLabel->text(), QStringLiteral("Уравнение не квадратное: bx + c = 0, x = −c / b = 2/3"));
     EXPECT_FALSE(w->verdictLabel->isHidden());
 
     // Coefficients from roots write the fields; the window follows.
@@ -133,7 +133,8 @@ TEST_F(SolutionWindowTest, StepsAreTextForScreenReadersAndTheClipboard)
     start();
     solve(QStringLiteral("2"), QStringLiteral("-6"), QStringLiteral("4"));
     SolutionWindow *w = open();
-    EXPECT_TRUE(w->stepsView->toPlainText().contains(QStringLiteral("D = b² − 4ac = (−6)² − 4·2·4 = 36 − 32 = 4")));
+    EXPECT_TRUE(w->stepsView->toPlainText().contains(QStringLiteral("D₁ = k² − ac = (−3)² − 2·4 = 9 − 8 = 1")));
+    EXPECT_FALSE(w->stepsView->toPlainText().contains(QChar(0x2060))); // nothing invisible is read out
     EXPECT_FALSE(w->stepsView->accessibleName().isEmpty());
     EXPECT_TRUE(w->graph->accessibleDescription().contains(QStringLiteral("Корни: x₁ = 2, x₂ = 1")));
     QApplication::clipboard()->clear();
