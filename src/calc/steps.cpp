@@ -2,7 +2,7 @@
 
 #include "calc/exactroots.h"
 #include "calc/numbertext.h"
-#include "calc/solve.h"
+#include "calc/typedsolve.h"
 
 #include <cmath>
 #include <limits>
@@ -162,10 +162,11 @@ std::optional<std::string> positional(const mpq_class &v)
     return (v < 0 ? minus : "") + digits;
 }
 
-// Roots read best as fractions: 1/2 rather than 0,5.
-Shown shownRoot(const mpq_class &v)
+// Roots read best as fractions, 1/2 rather than 0,5, unless the equation
+// was typed with decimals: then as decimals where they end.
+Shown shownRoot(const mpq_class &v, bool decimals = false)
 {
-    if (v.get_den() != 1 && shortFraction(v))
+    if (v.get_den() != 1 && shortFraction(v) && !(decimals && decimalText(v).exact))
         return fractionText(v);
     return shown(v);
 }
@@ -360,7 +361,8 @@ bool readable(const ExactRoots &roots)
 std::string fieldName(int index) { return std::string(1, "abc"[index]); }
 
 const std::string largestNumber = schoolText(numberText(std::numeric_limits<double>::max()));
-const std::string smallestNumber = "4,94065645841247" + dot + "10\u207b\u00b3\u00b2\u2074";
+// The nearest to zero that a typed number may be, but for 0 itself.
+const std::string smallestNumber = "10\u207b\u2079\u2079\u2079\u2079\u2079";
 
 bool beyondRange(const mpq_class &v)
 {
@@ -389,12 +391,14 @@ std::string readingVerdict(int index, const std::string &text)
     if (shape.value) {
         huge = abs(*shape.value) > 1;
         value = " = " + schoolText(decimalText(*shape.value).text);
+    } else {
+        value = " («" + text + "»)";
     }
     if (huge)
         return "Коэффициент " + name + value + " слишком велик: программа решает уравнения с числами не больше "
                + largestNumber + " по модулю.";
-    return "Коэффициент " + name + value + " слишком мал по модулю: программа различает числа не меньше "
-           + smallestNumber + " по модулю.";
+    return "Коэффициент " + name + value + " слишком мал: программа решает уравнения с числами не меньше "
+           + smallestNumber + " по модулю (кроме нуля).";
 }
 
 // The exact roots as values, x₁ first: exact for rational roots, to about
@@ -489,13 +493,12 @@ private:
 
     const EquationTexts &texts_;
     Explanation out_;
-    double coefficient_[3] = {0, 0, 0}; // what the main window reads
-    mpq_class exact_[3];                // what was typed
-    bool farBelowRange_[3] = {false, false, false};
+    mpq_class exact_[3]; // what was typed
+    bool decimalsTyped_ = false; // a coefficient is no whole number
     Shown typed_[3];
     bool typedExact_ = true;
     std::string equation_;
-    std::optional<Solution> mainWindow_;
+    bool beyondRange_ = false; // the main window finds D or a root too large
 
     ExactRoots roots_;
     RootValues values_;
@@ -522,24 +525,22 @@ bool WorkedSolution::readFields()
         out_.verdict = "Не выбрано, до скольких знаков округлять («Округлять до»).";
         return false;
     }
+    // The main window's reading, so that both windows take the same fields.
     const std::string *fields[] = {&texts_.a, &texts_.b, &texts_.c};
+    const TypedSolution shown = solveTyped(texts_.a, texts_.b, texts_.c);
+    if (shown.status == TypedStatus::Unreadable) {
+        out_.verdict = readingVerdict(shown.field, *fields[shown.field]);
+        return false;
+    }
+    beyondRange_ = shown.status == TypedStatus::BeyondRange;
     for (int i = 0; i < 3; ++i) {
-        const auto value = readNumber(*fields[i]);
-        if (!value) {
-            out_.verdict = readingVerdict(i, *fields[i]);
-            return false;
-        }
-        coefficient_[i] = *value;
-        // A text with an exponent far below the range (1E-99999999999) reads
-        // as 0 in the main window; here it is taken as that 0, and said so.
         const NumberShape shape = readExact(*fields[i]);
         exact_[i] = shape.value ? *shape.value : mpq_class(0);
-        farBelowRange_[i] = !shape.value;
+        decimalsTyped_ = decimalsTyped_ || exact_[i].get_den() != 1;
     }
-    out_.a = coefficient_[0];
-    out_.b = coefficient_[1];
-    out_.c = coefficient_[2];
-    mainWindow_ = solveQuadratic(coefficient_[0], coefficient_[1], coefficient_[2]);
+    out_.a = nearestDouble(exact_[0]);
+    out_.b = nearestDouble(exact_[1]);
+    out_.c = nearestDouble(exact_[2]);
     return true;
 }
 
@@ -564,12 +565,7 @@ void WorkedSolution::typedEquation()
         names += (i ? "; " : "") + fieldName(i) + (typed_[i].exact ? " = " : " \u2248 ") + typed_[i].text;
     line(K::Coefficients, names);
     for (int i = 0; i < 3; ++i) {
-        if (farBelowRange_[i] || (coefficient_[i] == 0 && exact_[i] != 0))
-            line(K::Conclusion, "Коэффициент " + fieldName(i) + " = "
-                                    + (farBelowRange_[i] ? "«" + withMinusSigns(i == 0 ? texts_.a : i == 1 ? texts_.b : texts_.c) + "»"
-                                                         : schoolText(decimalText(exact_[i]).text))
-                                    + " по модулю меньше " + smallestNumber + ": главное окно считает его нулём.");
-        else if (!typed_[i].exact)
+        if (!typed_[i].exact)
             line(K::Conclusion, "Коэффициент " + fieldName(i) + " здесь округлён до 15 значащих цифр: в нём их больше "
                                     + std::to_string(fullDigits) + ".");
     }
@@ -590,7 +586,7 @@ void WorkedSolution::linear()
         return;
     }
     const mpq_class root = -C / B;
-    const Shown rootText = shownRoot(root);
+    const Shown rootText = shownRoot(root, decimalsTyped_);
     out_.verdict = Chain(verdict + ", x = " + minus + "c / b").then(rootText).text();
     const Shown minusC = inFull(mpq_class(-C));
     line(K::Roots, Chain("x = " + minus + "c / b")
@@ -606,12 +602,7 @@ void WorkedSolution::linear()
 // Why the main window shows nothing for a quadratic equation it reads.
 void WorkedSolution::mainWindowVerdict()
 {
-    if (coefficient_[0] == 0) {
-        out_.verdict = "Коэффициент a по модулю меньше " + smallestNumber
-                       + ", и главное окно считает его нулём: для него уравнение не квадратное.";
-        return;
-    }
-    if (mainWindow_)
+    if (!beyondRange_)
         return;
     std::string what = "Промежуточное значение";
     if (beyondRange(roots_.d)) {
@@ -693,7 +684,7 @@ std::string WorkedSolution::withoutB()
     }
     line(K::Step, squareLine);
     if (isRationalSquare(square)) {
-        const Shown r = shownRoot(rationalSqrt(square));
+        const Shown r = shownRoot(rationalSqrt(square), decimalsTyped_);
         line(K::Step, Chain("x = \u00b1" + rootSign + inParens(x2.text), x2.exact).then("\u00b1" + r.text, r.exact).text());
         root1_ = values_.x1 > 0 ? r.text : minus + r.text;
         root2_ = values_.x1 > 0 ? minus + r.text : r.text;
@@ -721,7 +712,7 @@ std::string WorkedSolution::withoutC()
     const std::string inner = linearText(typed_[0].text, typed_[1].text);
     line(K::Step, "x(" + inner + ") = 0");
     const mpq_class other = -B / A;
-    const Shown r = shownRoot(other);
+    const Shown r = shownRoot(other, decimalsTyped_);
     std::string alternatives = "x = 0 или " + inner + " = 0";
     if (A != 1) {
         const Shown minusB = inFull(mpq_class(-B));
@@ -858,7 +849,7 @@ void WorkedSolution::twoRootsLines(const std::string &head, const Shown &m, cons
         return n.text == "1" ? numerator : "(" + numerator + ") / " + inParens(n.text);
     };
     if (roots_.kind == ExactRoots::Kind::OneRational) {
-        const Shown r = shownRoot(roots_.x1);
+        const Shown r = shownRoot(roots_.x1, decimalsTyped_);
         root1_ = root2_ = r.text;
         rootsExact_ = r.exact;
         const std::string quotient = n.text == "1" ? m.text : inParens(m.text) + " / " + inParens(n.text);
@@ -903,7 +894,7 @@ void WorkedSolution::twoRootsLines(const std::string &head, const Shown &m, cons
         return;
     }
     line(K::Formula, formula.text());
-    const Shown r1 = shownRoot(roots_.x1), r2 = shownRoot(roots_.x2);
+    const Shown r1 = shownRoot(roots_.x1, decimalsTyped_), r2 = shownRoot(roots_.x2, decimalsTyped_);
     root1_ = r1.text;
     root2_ = r2.text;
     rootsExact_ = r1.exact && r2.exact;
