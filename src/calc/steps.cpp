@@ -259,20 +259,27 @@ std::string coefficientPrefix(const std::string &text)
 }
 
 // The spaces where the line must not break become no-break spaces: inside
-// brackets, and either side of a spaced "/".
+// the brackets of a formula, and either side of a spaced "/". Brackets of
+// words, «(ветви направлены вверх)», break as words do.
 std::string keptTogether(const std::string &text)
 {
     std::string out;
     out.reserve(text.size() + 16);
-    int depth = 0;
+    std::vector<bool> open; // per open bracket: whether it holds words
+    int formulaDepth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
-        if (ch == '(')
-            ++depth;
-        else if (ch == ')')
-            --depth;
+        if (ch == '(') {
+            // Cyrillic letters begin with the byte 0xD0 or 0xD1 in UTF-8.
+            const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+            open.push_back(next == 0xd0 || next == 0xd1);
+            formulaDepth += open.back() ? 0 : 1;
+        } else if (ch == ')' && !open.empty()) {
+            formulaDepth -= open.back() ? 0 : 1;
+            open.pop_back();
+        }
         const bool nearSlash = (i > 0 && text[i - 1] == '/') || (i + 1 < text.size() && text[i + 1] == '/');
-        if (ch == ' ' && (depth > 0 || nearSlash))
+        if (ch == ' ' && (formulaDepth > 0 || nearSlash))
             out += nbsp;
         else
             out.push_back(ch);
@@ -1144,10 +1151,9 @@ void WorkedSolution::factored()
 void WorkedSolution::vertex()
 {
     const mpq_class vx = -exact_[1] / (2 * exact_[0]), vy = -roots_.d / (4 * exact_[0]);
-    const Shown sx = shown(vx), sy = shown(vy);
-    line(K::Vertex, std::string("Вершина параболы (ветви направлены ") + (exact_[0] > 0 ? "вверх" : "вниз") + "): ("
-                        + minus + "b / (2a); " + minus + "D / (4a))" + ((sx.exact && sy.exact) ? " = (" : " \u2248 (")
-                        + sx.text + "; " + sy.text + ")");
+    line(K::Vertex, std::string("Вершина параболы (ветви направлены ") + (exact_[0] > 0 ? "вверх" : "вниз")
+                        + "): " + Chain("x\u2080 = " + minus + "b / (2a)").then(shown(vx)).text() + "; "
+                        + Chain("y\u2080 = " + minus + "D / (4a)").then(shown(vy)).text());
 }
 
 // The graph: the real roots, then the vertex.

@@ -167,7 +167,7 @@ TEST_F(SolutionWindowTest, StepsAreReadOnlyTextWithACaret)
     EXPECT_EQ(view->role(), QAccessible::EditableText);
     EXPECT_TRUE(view->state().readOnly);
     const QString read = view->textInterface()->text(0, view->textInterface()->characterCount());
-    EXPECT_TRUE(read.contains(QString::fromUtf16(u"(−b∕2a;"))) << read.toStdString();
+    EXPECT_TRUE(QString(read).replace(QChar(0xa0), u' ').contains(QString::fromUtf16(u"x₀ = −b ∕ (2a)"))) << read.toStdString();
     EXPECT_FALSE(hasInvisible(read)) << read.toStdString();
     QApplication::clipboard()->clear();
     w->copyButton->setFocus();
