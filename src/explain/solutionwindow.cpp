@@ -1,6 +1,7 @@
 #include "explain/solutionwindow.h"
 
 #include "explain/parabolagraph.h"
+#include "explain/placement.h"
 #include "files/diskfile.h"
 #include "window/accessibility.h"
 #include "window/desktop.h"
@@ -85,69 +86,6 @@ QString mixed(const QPalette &palette, double textShare)
 }
 
 } // namespace
-
-// Where a window of the given size goes beside the main window's frame on
-// the screen's free room. The title bar and frame that the window manager
-// adds are not known before the window is shown; a margin stands for them.
-QRect SolutionWindow::besideWindow(const QRect &mainFrame, QSize size, const QRect &room, QSize smallest)
-{
-    constexpr int gap = 8;
-    constexpr int frame = 32;
-    const QRect sides[] = {
-        QRect(QPoint(mainFrame.right() + gap, room.top()), room.bottomRight()),
-        QRect(QPoint(room.left(), mainFrame.bottom() + gap), room.bottomRight()),
-        QRect(room.topLeft(), QPoint(mainFrame.left() - gap - 1, room.bottom())),
-        QRect(room.topLeft(), QPoint(room.right(), mainFrame.top() - gap - 1)),
-    };
-    auto fits = [&](const QRect &side, QSize s) {
-        return side.width() >= s.width() + frame && side.height() >= s.height() + frame;
-    };
-    // The place in a side nearest to the main window's corner.
-    auto placeIn = [&](const QRect &side, QSize s) {
-        // The last places at which the window with its frame still ends inside the side.
-        const int lastX = side.x() + side.width() - s.width() - frame;
-        const int lastY = side.y() + side.height() - s.height() - frame;
-        QPoint at(std::clamp(mainFrame.left(), side.left(), std::max(side.left(), lastX)),
-                  std::clamp(mainFrame.top(), side.top(), std::max(side.top(), lastY)));
-        if (side.left() > mainFrame.right())
-            at.setX(side.left());
-        if (side.top() > mainFrame.bottom())
-            at.setY(side.top());
-        if (side.right() < mainFrame.left())
-            at.setX(lastX);
-        if (side.bottom() < mainFrame.top())
-            at.setY(lastY);
-        return QRect(at, s);
-    };
-    for (const QRect &side : sides)
-        if (fits(side, size))
-            return placeIn(side, size);
-    const QRect *largest = nullptr;
-    for (const QRect &side : sides)
-        if (fits(side, smallest) && (!largest || side.width() * side.height() > largest->width() * largest->height()))
-            largest = &side;
-    if (largest)
-        return placeIn(*largest, size.boundedTo(largest->size() - QSize(frame, frame)));
-    // A screen too small for any side: at its smallest, in the screen's
-    // corner where it hides least of the main window, all of it on screen.
-    size = smallest.boundedTo(room.size() - QSize(frame, frame));
-    const QSize outer = size + QSize(frame, frame);
-    const QPoint corners[] = {
-        room.topLeft(),
-        QPoint(room.x() + room.width() - outer.width(), room.y()),
-        QPoint(room.x(), room.y() + room.height() - outer.height()),
-        QPoint(room.x() + room.width() - outer.width(), room.y() + room.height() - outer.height()),
-    };
-    auto hidden = [&](const QPoint &at) {
-        const QRect over = QRect(at, outer).intersected(mainFrame);
-        return over.isEmpty() ? 0LL : static_cast<long long>(over.width()) * over.height();
-    };
-    QPoint best = corners[0];
-    for (const QPoint &at : corners)
-        if (hidden(at) < hidden(best))
-            best = at;
-    return QRect(best, size);
-}
 
 SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(form)
 {
@@ -369,15 +307,9 @@ void Form1::mnuExplain_Click()
         // its left or above it, whichever side has room; where none has room
         // for the whole window, it shrinks into the largest free side; where
         // none has room even for its smallest size, it opens at that size in
-        // the screen's corner that hides least of the main window.
-        // move() places the window's frame, as the room is reckoned.
-        if (QScreen *screen = this->screen()) {
-            const QRect place =
-                SolutionWindow::besideWindow(frameGeometry(), solutionWindow_->size(), screen->availableGeometry(),
-                                             solutionWindow_->minimumSizeHint().expandedTo(QSize(560, 360)));
-            solutionWindow_->resize(place.size());
-            solutionWindow_->move(place.topLeft());
-        }
+        // the screen's corner that hides least of the main window. Its frame
+        // always on the screen.
+        explain::placeBeside(solutionWindow_, this, solutionWindow_->minimumSizeHint().expandedTo(QSize(560, 360)));
     }
     solutionWindow_->refresh();
     solutionWindow_->show();

@@ -24,15 +24,6 @@ public:
     // A window of its own over the main window, closed with it.
     explicit SolutionWindow(Form1 *form);
 
-    // Where a window of the given size opens beside the main window's frame:
-    // to its right, below, to its left or above, whichever side of the free
-    // room takes it whole; else shrunk into the largest side. Where no side
-    // holds even its smallest size, it opens at that size in the screen's
-    // corner that hides least of the main window.
-    // `smallest` is the least size the window can take.
-    static QRect besideWindow(const QRect &mainFrame, QSize size, const QRect &room,
-                              QSize smallest = QSize(560, 360));
-
     // Reads the coefficient fields again and shows their solution.
     void refresh();
 
