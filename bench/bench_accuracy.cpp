@@ -2,12 +2,16 @@
 // a reference in binary128, next to the textbook formula in double; then the
 // same over the whole range of a double against exact arithmetic (MPFR),
 // next to the textbook formula and GSL's gsl_poly_solve_quadratic; the texts
-// and cuts of a million numbers read back; then the time of one solve with
-// the texts the window shows for it.
+// and cuts of a million numbers read back; then equations typed with decimal
+// coefficients, as a school book has them: how many the window shows exactly
+// (the equation as typed) beside the solve of their nearest doubles and GSL
+// on those, and the time of a solve of typed texts; then the time of one
+// solve of doubles with the texts the window shows for it.
 
 #include "calc/numbertext.h"
 #include "calc/textplaces.h"
 #include "calc/solve.h"
+#include "calc/typedsolve.h"
 
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_poly.h>
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -744,6 +749,259 @@ void reportTexts()
     std::fflush(stdout);
 }
 
+// --- Typed decimals ----------------------------------------------------------
+
+// A book's equation as typed: its three texts and what the window must show
+// for it at 10 decimals, worked out from its decimal roots r1 ≥ r2 (in
+// thousandths, so that every number is exact).
+struct TypedEquation {
+    std::string a, b, c;
+    std::string result; // Label7
+};
+
+// n·10^-places as the program writes it (no trailing zeros, decimal comma).
+std::string decimal(long long n, int places)
+{
+    const bool negative = n < 0;
+    unsigned long long m = negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    std::string digits = std::to_string(m);
+    if (static_cast<int>(digits.size()) <= places)
+        digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
+    std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(places));
+    std::string fraction = digits.substr(digits.size() - static_cast<std::size_t>(places));
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (m == 0)
+        return "0";
+    return (negative ? "-" : "") + whole + (fraction.empty() ? "" : "," + fraction);
+}
+
+// k·(x − r1)(x − r2) with r in thousandths and k whole.
+TypedEquation bookEquation(long long k, long long r1, long long r2)
+{
+    if (r1 < r2)
+        std::swap(r1, r2);
+    TypedEquation e{std::to_string(k), decimal(-k * (r1 + r2), 3), decimal(k * r1 * r2, 6), {}};
+    // x1 = (−b + √D)/(2a) is the larger root for a > 0, the smaller for a < 0.
+    if (r1 == r2)
+        e.result = "x=" + decimal(r1, 3);
+    else if (k > 0)
+        e.result = "x1=" + decimal(r1, 3) + "; x2=" + decimal(r2, 3);
+    else
+        e.result = "x1=" + decimal(r2, 3) + "; x2=" + decimal(r1, 3);
+    return e;
+}
+
+// The 999 perfect squares (x − r)², r = 0,01 … 9,99.
+std::vector<TypedEquation> perfectSquares()
+{
+    std::vector<TypedEquation> out;
+    for (long long r = 1; r <= 999; ++r)
+        out.push_back(bookEquation(1, 10 * r, 10 * r));
+    return out;
+}
+
+// Book equations: a small whole k, roots of one to three decimal places
+// below 100 in magnitude, now and then equal.
+std::vector<TypedEquation> bookEquations(int count)
+{
+    Random rnd(seed + 7);
+    std::vector<TypedEquation> out;
+    auto root = [&rnd] {
+        const int places = rnd.integer(1, 3);
+        long long unit = 1;
+        for (int i = places; i < 3; ++i)
+            unit *= 10;
+        return static_cast<long long>(rnd.integer(-99999, 99999) / static_cast<int>(unit)) * unit;
+    };
+    for (int i = 0; i < count; ++i) {
+        const long long k = static_cast<long long>(rnd.sign()) * rnd.integer(1, 9);
+        const long long r1 = root();
+        const long long r2 = rnd.integer(0, 9) == 0 ? r1 : root();
+        out.push_back(bookEquation(k, r1, r2));
+    }
+    return out;
+}
+
+constexpr std::int16_t approxTenDecimals = 11;
+
+std::string typedResult(const TypedEquation &e)
+{
+    const calc::TypedSolution s = calc::solveTyped(e.a, e.b, e.c);
+    if (s.status != calc::TypedStatus::Done)
+        return "(fails)";
+    switch (s.kind) {
+    case Kind::TwoRoots:
+        return "x1=" + calc::cutShown(s.x1, approxTenDecimals) + "; x2=" + calc::cutShown(s.x2, approxTenDecimals);
+    case Kind::OneRoot:
+        return "x=" + calc::cutShown(s.x1, approxTenDecimals);
+    case Kind::NoRealRoot:
+        break;
+    }
+    return "Нет решений";
+}
+
+// The roots shown as the window shows them, from doubles.
+std::string doubleResult(int kind, double x1, double x2)
+{
+    if (kind == 2)
+        return "x1=" + calc::cutNumber(x1, approxTenDecimals) + "; x2=" + calc::cutNumber(x2, approxTenDecimals);
+    if (kind == 1)
+        return "x=" + calc::cutNumber(x1, approxTenDecimals);
+    return "Нет решений";
+}
+
+struct Doubles {
+    double a, b, c;
+};
+
+Doubles nearestDoubles(const TypedEquation &e)
+{
+    return {*calc::readNumber(e.a), *calc::readNumber(e.b), *calc::readNumber(e.c)};
+}
+
+// The window before: the doubles nearest to the texts, solved in double.
+std::string doublePathResult(const TypedEquation &e)
+{
+    const Doubles d = nearestDoubles(e);
+    const auto s = calc::solveQuadratic(d.a, d.b, d.c);
+    if (!s)
+        return "(fails)";
+    const int kind = s->kind == Kind::TwoRoots ? 2 : s->kind == Kind::OneRoot ? 1 : 0;
+    return doubleResult(kind, s->x1, s->x2);
+}
+
+// GSL on the same doubles, its roots put in the window's order.
+std::string gslResult(const TypedEquation &e)
+{
+    const Doubles d = nearestDoubles(e);
+    double lo = 0, hi = 0;
+    const int n = gsl_poly_solve_quadratic(d.a, d.b, d.c, &lo, &hi);
+    if (n == 0)
+        return doubleResult(0, 0, 0);
+    if (n == 2 && lo == hi)
+        return doubleResult(1, lo, 0);
+    return d.a > 0 ? doubleResult(2, hi, lo) : doubleResult(2, lo, hi);
+}
+
+struct Shown {
+    long typed = 0, doubles = 0, gsl = 0, noRoot = 0, oneRoot = 0, twoRoots = 0;
+};
+
+Shown tallyShown(const std::vector<TypedEquation> &set)
+{
+    Shown t;
+    for (const TypedEquation &e : set) {
+        t.typed += typedResult(e) == e.result;
+        const std::string before = doublePathResult(e);
+        t.doubles += before == e.result;
+        t.noRoot += before == "Нет решений";
+        t.oneRoot += before.rfind("x=", 0) == 0;
+        t.twoRoots += before.rfind("x1=", 0) == 0;
+        t.gsl += gslResult(e) == e.result;
+    }
+    return t;
+}
+
+void printShown(const char *title, const std::vector<TypedEquation> &set, bool squares)
+{
+    const Shown t = tallyShown(set);
+    std::printf("%s (%zu equations), the exact answer at 10 decimals shown by:\n", title, set.size());
+    std::printf("  %-56s %8ld\n", "the equation as typed (the window now)", t.typed);
+    std::printf("  %-56s %8ld\n", "the nearest doubles, solved in double (before)", t.doubles);
+    std::printf("  %-56s %8ld\n", "GSL on the nearest doubles", t.gsl);
+    if (squares)
+        std::printf("  the doubles gave «Нет решений» %ld times, two roots %ld, one root %ld\n", t.noRoot,
+                    t.twoRoots, t.oneRoot);
+    std::printf("Goal: all of them: %s\n\n", static_cast<std::size_t>(t.typed) == set.size() ? "holds" : "NOT MET");
+}
+
+// The texts of a field of 32 767 characters: digits with a comma among them.
+std::string longestText(Random &rnd)
+{
+    std::string t(32767, '0');
+    for (char &ch : t)
+        ch = static_cast<char>('0' + rnd.integer(0, 9));
+    t[0] = static_cast<char>('1' + rnd.integer(0, 8));
+    t[static_cast<std::size_t>(rnd.integer(1, 32765))] = ',';
+    return t;
+}
+
+// A random decimal of 15 significant digits near 1.
+std::string fifteenDigits(Random &rnd)
+{
+    std::string digits;
+    for (int i = 0; i < 15; ++i)
+        digits += static_cast<char>('0' + rnd.integer(i == 0 ? 1 : 0, 9));
+    const int point = rnd.integer(1, 15);
+    std::string t = (rnd.sign() < 0 ? "-" : "") + digits.substr(0, static_cast<std::size_t>(point));
+    if (point < 15)
+        t += "," + digits.substr(static_cast<std::size_t>(point));
+    return t;
+}
+
+// A solve as the window makes it: the texts of the roots cut to 2 decimals
+// and the text of D.
+std::size_t solveWithTexts(const std::string &a, const std::string &b, const std::string &c)
+{
+    const calc::TypedSolution s = calc::solveTyped(a, b, c);
+    std::size_t length = s.d.text.size();
+    if (s.kind != Kind::NoRealRoot)
+        length += calc::cutShown(s.x1, approxTwoDecimals).size();
+    if (s.kind == Kind::TwoRoots)
+        length += calc::cutShown(s.x2, approxTwoDecimals).size();
+    return length;
+}
+
+// The median over rounds of the time per solve of the set, in microseconds.
+double microsecondsPerSolve(const std::vector<std::array<std::string, 3>> &set, int rounds)
+{
+    std::vector<double> each;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t sink = 0;
+        for (const auto &e : set)
+            sink += solveWithTexts(e[0], e[1], e[2]);
+        benchmark::DoNotOptimize(sink);
+        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+        each.push_back(took.count() / static_cast<double>(set.size()));
+    }
+    std::sort(each.begin(), each.end());
+    return each[each.size() / 2];
+}
+
+void reportTypedSpeed()
+{
+    Random rnd(seed + 8);
+    std::vector<std::array<std::string, 3>> school, fifteen, longest;
+    for (const TypedEquation &e : bookEquations(4096))
+        school.push_back({e.a, e.b, e.c});
+    for (int i = 0; i < 4096; ++i)
+        fifteen.push_back({fifteenDigits(rnd), fifteenDigits(rnd), fifteenDigits(rnd)});
+    for (int i = 0; i < 8; ++i)
+        longest.push_back({longestText(rnd), longestText(rnd), longestText(rnd)});
+    const double tSchool = microsecondsPerSolve(school, 21);
+    const double tFifteen = microsecondsPerSolve(fifteen, 21);
+    const double tLongest = microsecondsPerSolve(longest, 5);
+    std::printf("One solve of typed texts with the texts shown (median of rounds):\n");
+    std::printf("  %-56s %8.2f us  goal < 2 us: %s\n", "a book's equation", tSchool,
+                tSchool < 2 ? "holds" : "NOT MET");
+    std::printf("  %-56s %8.2f us  goal < 5 us: %s\n", "15 significant digits each", tFifteen,
+                tFifteen < 5 ? "holds" : "NOT MET");
+    std::printf("  %-56s %8.0f us  goal < 10000 us: %s\n\n", "32 767 characters each (a full field)", tLongest,
+                tLongest < 10000 ? "holds" : "NOT MET");
+    std::fflush(stdout);
+}
+
+void reportTyped()
+{
+    printShown("Perfect squares (x - r)^2, r = 0,01 ... 9,99, typed exactly", perfectSquares(), true);
+    printShown("Book equations k(x - r1)(x - r2), roots of 1 to 3 decimal places", bookEquations(10000),
+               false);
+    std::fflush(stdout);
+    reportTypedSpeed();
+}
+
 // Equations over the whole range for the timing, all of them solvable.
 const std::vector<Equation> &wholeRangeTimingEquations()
 {
@@ -831,6 +1089,7 @@ int main(int argc, char **argv)
     reportAccuracy();
     reportWholeRange();
     reportTexts();
+    reportTyped();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

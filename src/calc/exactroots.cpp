@@ -23,7 +23,8 @@ mpz_class tenTo(unsigned long n)
     return out;
 }
 
-// 10^n, the small ones made once.
+} // namespace
+
 const mpz_class &powerOfTen(unsigned long n)
 {
     static const std::vector<mpz_class> table = [] {
@@ -39,6 +40,8 @@ const mpz_class &powerOfTen(unsigned long n)
     mpz_ui_pow_ui(large.get_mpz_t(), 10, n);
     return large;
 }
+
+namespace {
 
 } // namespace
 

@@ -57,6 +57,10 @@ struct RoundedDecimal {
 RoundedDecimal roundDecimal(const mpz_class &num, const mpz_class &den, long shift = 0,
                             int significant = 15);
 
+// 10^n. Below 64 from a table made once; from 64 on the reference is to a
+// value of the calling thread that the next such call replaces.
+const mpz_class &powerOfTen(unsigned long n);
+
 // The text of ±m·10^(e − significant + 1) in the form decimalText gives.
 std::string decimalForm(bool negative, const RoundedDecimal &r, int significant = 15);
 

@@ -34,12 +34,7 @@ const mpz_class &largestDouble()
     return largest;
 }
 
-mpz_class tenTo(long n)
-{
-    mpz_class out;
-    mpz_ui_pow_ui(out.get_mpz_t(), 10, static_cast<unsigned long>(n));
-    return out;
-}
+const mpz_class &tenTo(long n) { return powerOfTen(static_cast<unsigned long>(n)); }
 
 // Whether num/den·10^shift (num ≥ 0, den > 0) lies beyond the largest double.
 bool beyondLargest(const mpz_class &num, const mpz_class &den, long shift)
@@ -66,6 +61,14 @@ std::size_t wholeTextLength(const mpz_class &f)
 {
     if (f == 0)
         return 1;
+    if (mpz_cmpabs(f.get_mpz_t(), tenTo(15).get_mpz_t()) < 0) {
+        // The digits themselves, with the sign.
+        long v = f.get_si();
+        std::size_t length = v < 0 ? 2 : 1;
+        for (v = v < 0 ? -v : v; v >= 10; v /= 10)
+            ++length;
+        return length;
+    }
     const RoundedDecimal r = roundDecimal(abs(f), 1);
     return decimalForm(f < 0, r).size();
 }
@@ -107,7 +110,9 @@ Shown shownFraction(const mpz_class &num, const mpz_class &den, long shift)
     std::size_t floorLength = 0;
     if (plainForm(r)) {
         mpz_class f;
-        if (shift >= 0)
+        if (shift == 0)
+            mpz_fdiv_q(f.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+        else if (shift > 0)
             mpz_fdiv_q(f.get_mpz_t(), mpz_class(num * tenTo(shift)).get_mpz_t(), den.get_mpz_t());
         else
             mpz_fdiv_q(f.get_mpz_t(), num.get_mpz_t(), mpz_class(den * tenTo(-shift)).get_mpz_t());
@@ -233,10 +238,12 @@ std::optional<Decimal> readField(std::string_view text)
     // 10^(digits − 1 + e) ≤ |value| < 10^(digits + e); sizeinbase gives the
     // digits or one more.
     long digits = static_cast<long>(mpz_sizeinbase(magnitude.get_mpz_t(), 10));
-    if (digits > 1 && magnitude < tenTo(digits - 1))
-        --digits;
-    if (digits + shape.e <= smallestExponent)
-        return std::nullopt;
+    if (digits + shape.e <= smallestExponent + 1) {
+        if (digits > 1 && magnitude < tenTo(digits - 1))
+            --digits;
+        if (digits + shape.e <= smallestExponent)
+            return std::nullopt;
+    }
     if (beyondLargest(magnitude, 1, shape.e))
         return std::nullopt;
     return Decimal{std::move(shape.m), shape.e};
