@@ -48,6 +48,26 @@ const RootsCase rootsCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Roots, RootsTable, ::testing::ValuesIn(rootsCases), ByContent());
 
+// The one root 0,7 gives 1; -1,4; 0,49, which solves back to it, and the
+// journal keeps both entries in their form.
+TEST_F(RootsTable, ADecimalDoubleRootSolvesBack)
+{
+    start();
+    choose(10);
+    click(form->Check1);
+    click(form->Check2);
+    type(form->Text4, QStringLiteral("0,7"));
+    click(form->Command5);
+    EXPECT_EQ(form->Text2->text(), QStringLiteral("-1,4"));
+    EXPECT_EQ(form->Text3->text(), QStringLiteral("0,49"));
+    click(form->Command1);
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("x=0,7"));
+    EXPECT_EQ(form->Label11->text(), QStringLiteral("0"));
+    ASSERT_EQ(form->List1->entryCount(), 2);
+    EXPECT_EQ(form->List1->entryText(0), QStringLiteral("1) a=1; b=-1,4; c=0,49"));
+    EXPECT_EQ(form->List1->entryText(1), QStringLiteral("2) x=0,7"));
+}
+
 TEST_F(RootsTable, ResultSolvesBackToTheRoots)
 {
     start();

@@ -53,6 +53,13 @@ const SolveCase solveCases[] = {
     // b² and 4ac nearly cancel: two roots, not one.
     {"94906265,625", "-189812534", "94906268,375", 10, "x1=1,0000000289; x2=1", "7,5625"},
     {"0,0000000001", "0", "-0,0000000001", 2, "x1=1; x2=-1", "4E-20"},
+    // Decimal coefficients are the decimals typed, not their doubles.
+    {"1", "0,6", "0,09", 10, "x=-0,3", "0"},
+    {"1", "-2,2", "1,21", 10, "x=1,1", "0"},
+    {"4", "-2,8", "0,49", 10, "x=0,35", "0"},
+    {"1", "-4,1", "4,2", 10, "x1=2,1; x2=2", "0,01"},
+    {"1", "-0,7", "0,1", 10, "x1=0,5; x2=0,2", "0,09"},
+    {"1", "0,2", "0,0100000000000001", 10, "Нет решений", "-4E-16"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, SolveTable, ::testing::ValuesIn(solveCases), ByContent());
