@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -26,8 +27,9 @@ const QColor ParabolaGraph::paperColour(255, 255, 255);
 namespace {
 
 // The view never grows beyond this, so that its width and every pixel's
-// position stay finite.
-constexpr double largestSpan = 1e300;
+// position stay finite; it is wide enough that the first view of roots as
+// far apart as 1E+300 keeps its margins and their marks inside.
+constexpr double largestSpan = 1e306;
 // Nor shrinks below a width at which neighbouring pixels would have the same
 // double, or the 15 digits of the tick labels would repeat.
 double smallestSpan(double lo, double hi)
@@ -79,10 +81,13 @@ int stepExponent(double step)
 }
 
 // The texts of an axis's ticks, all in one notation chosen from the largest
-// tick, each with the digits that the step needs and no trailing zeros, in
-// the program's number text with proper minus signs: plain digits below a
-// million and from a thousandth on («−0,25», «120000», «0,001»), else the
-// exponent form («5E+14», «1,5E+15», «2,5E−05»).
+// tick, each with the digits that the step needs, in the program's number
+// text with proper minus signs: plain digits below a million and from a
+// thousandth on («−0,25», «120000», «0,001»), else the exponent form
+// («5E+14», «1,5E+15», «2,5E−05»). Trailing zeros go while a step needs at
+// most two decimals («0,5», «1», «1,5»); zoomed deeper, every label keeps all
+// the step's decimals, so that the labels of an axis are of one length
+// («2,000005», «2,000010», «2,000015»).
 QStringList tickTexts(const Ticks &t)
 {
     QStringList texts;
@@ -109,7 +114,9 @@ QStringList tickTexts(const Ticks &t)
         // No trailing zeros in the decimals, nor a comma left alone.
         const std::size_t exponentAt = std::min(text.find('e'), text.size());
         std::string digits = text.substr(0, exponentAt);
-        if (digits.find('.') != std::string::npos) {
+        const std::size_t point = digits.find('.');
+        const bool deep = point != std::string::npos && digits.size() - point - 1 > 2;
+        if (point != std::string::npos && !deep) {
             digits.erase(digits.find_last_not_of('0') + 1);
             if (digits.back() == '.')
                 digits.pop_back();
@@ -130,6 +137,15 @@ QFont labelFont()
 {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(11);
+    return f;
+}
+
+// The names of the axes and of the origin, in the italic of a formula.
+QFont axisNameFont()
+{
+    QFont f(QStringLiteral("DejaVu Serif"));
+    f.setPixelSize(14);
+    f.setItalic(true);
     return f;
 }
 
@@ -189,6 +205,49 @@ double finiteOrHuge(double v)
     return std::clamp(v, -1e300, 1e300);
 }
 
+// A number rounded to `digits` decimals (to as many significant digits in
+// the exponent form that the program's number text takes from 1E+15 and
+// below 1E-04), to the nearest from the double's exact value, in
+// the program's text with proper minus signs: 0,381966… gives «0,382».
+// Trailing zeros go. A number that would round to 0 keeps its first
+// significant digits.
+QString roundedText(double x, int digits)
+{
+    if (x == 0)
+        return QStringLiteral("0");
+    const double magnitude = std::fabs(x);
+    char buf[400];
+    std::string text;
+    const bool exponentForm = magnitude >= 1e15 || magnitude < 1e-4;
+    if (exponentForm) {
+        const auto done = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits);
+        text.assign(buf, done.ptr);
+    } else {
+        // Enough decimals for three significant digits of a small number.
+        const int leading = magnitude < 1 ? -static_cast<int>(std::floor(std::log10(magnitude))) + 2 : 0;
+        const auto done = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, std::max(digits, leading));
+        text.assign(buf, done.ptr);
+    }
+    const std::size_t exponentAt = std::min(text.find('e'), text.size());
+    std::string mantissa = text.substr(0, exponentAt), exponent = text.substr(exponentAt);
+    if (mantissa.find('.') != std::string::npos) {
+        mantissa.erase(mantissa.find_last_not_of('0') + 1);
+        if (mantissa.back() == '.')
+            mantissa.pop_back();
+    }
+    if (!exponent.empty()) {
+        // "e-05" as the program writes it: "E-05".
+        const char sign = exponent[1];
+        std::string power = exponent.substr(2);
+        while (power.size() > 2 && power.front() == '0')
+            power.erase(0, 1);
+        exponent = std::string("E") + sign + power;
+    }
+    QString out = QString::fromStdString(mantissa + exponent);
+    out.replace(u'.', u',').replace(u'-', QChar(0x2212));
+    return out;
+}
+
 // `r` moved the least way into `inside`, or nothing when it is too large.
 std::optional<QRectF> pushedInto(QRectF r, const QRectF &inside)
 {
@@ -230,6 +289,7 @@ void ParabolaGraph::setExplanation(const calc::Explanation &e)
             vy_ = m.y;
         }
     }
+    cache_.valid = false;
     first_ = drawable_ ? computeFirstView() : View{};
     view_ = first_;
     updateDescription();
@@ -320,24 +380,105 @@ void ParabolaGraph::setView(const View &view)
 
 void ParabolaGraph::showFirstView() { setView(first_); }
 
-QRectF ParabolaGraph::plotArea(QSizeF size) const
+// The heading above the plot: the equation of the curve, then the notes on
+// what the view cannot show, each wrapped to the picture's width (at spaces
+// where it can, inside a word longer than the width), never cut short.
+namespace {
+
+constexpr double headingMargin = 4;
+
+QFont headingFont() { return labelFont(); }
+
+// Lays the text out in lines of the width; returns its height.
+double layOut(QTextLayout &layout, double width)
 {
-    const QFontMetricsF fm(labelFont());
-    const double top = fm.height() * 2 + 10;
-    const double bottom = fm.height() + 10;
-    const double height = std::max(10.0, size.height() - top - bottom);
-    // Room on the left for the widest label of the y-axis.
-    double widest = fm.horizontalAdvance(QStringLiteral("−0,5"));
-    const Ticks yt = ticksFor(view_.yMin, view_.yMax, height, 40);
-    for (const QString &text : tickTexts(yt))
-        widest = std::max(widest, fm.horizontalAdvance(text));
-    const double left = std::min(widest + 12, size.width() * 0.45);
-    return QRectF(left, top, std::max(10.0, size.width() - left - 14), height);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
 }
 
-QPointF ParabolaGraph::toPixel(double x, double y, QSizeF size) const
+double wrappedHeight(const QString &text, double width)
 {
-    const QRectF r = plotArea(size);
+    if (text.isEmpty())
+        return 0;
+    QTextLayout layout(text, headingFont());
+    return layOut(layout, width);
+}
+
+// The lines of the text wrapped to the width, placed from `top` down.
+void wrappedLines(const QString &text, double top, double width, std::vector<ParabolaGraph::HeadingLine> &out)
+{
+    if (text.isEmpty())
+        return;
+    QTextLayout layout(text, headingFont());
+    layOut(layout, width);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        out.push_back({text.mid(line.textStart(), line.textLength()),
+                       QRectF(headingMargin, top + line.y(), line.naturalTextWidth(), line.height())});
+    }
+}
+
+} // namespace
+
+std::vector<ParabolaGraph::HeadingLine> ParabolaGraph::heading(QSizeF size) const
+{
+    std::vector<HeadingLine> lines;
+    if (!drawable_)
+        return lines;
+    const QRectF plot = plotArea(size);
+    const double width = headingWidth(size);
+    wrappedLines(curveText_, headingMargin, width, lines);
+    const double below = lines.empty() ? headingMargin : lines.back().place.bottom();
+    wrappedLines(hiddenMarksIn(plot), below, width, lines);
+    return lines;
+}
+
+double ParabolaGraph::headingWidth(QSizeF size) { return std::max(10.0, size.width() - 2 * headingMargin); }
+
+QRectF ParabolaGraph::plotArea(QSizeF size) const
+{
+    if (cache_.valid && cache_.size == size && cache_.view == view_)
+        return cache_.plot;
+    const QFontMetricsF fm(labelFont());
+    const double width = headingWidth(size);
+    const double line = QFontMetricsF(headingFont()).height();
+    const double caption = drawable_ ? std::max(line, wrappedHeight(curveText_, width)) : line;
+    // The notes' lines depend on the plot's size in pixels only through
+    // marks that share pixels; the plot for one line of notes decides them.
+    const auto plotBelow = [&](double heading) {
+        const double top = heading + 2 * headingMargin + 2;
+        const double bottom = fm.height() + 10;
+        const double height = std::max(10.0, size.height() - top - bottom);
+        // Room on the left for the widest label of the y-axis.
+        double widest = fm.horizontalAdvance(QStringLiteral("−0,5"));
+        const Ticks yt = ticksFor(view_.yMin, view_.yMax, height, 40);
+        for (const QString &text : tickTexts(yt))
+            widest = std::max(widest, fm.horizontalAdvance(text));
+        const double left = std::min(widest + 12, size.width() * 0.45);
+        return QRectF(left, top, std::max(10.0, size.width() - left - 14), height);
+    };
+    QRectF plot = plotBelow(caption + line);
+    const double notes = wrappedHeight(hiddenMarksIn(plot), width);
+    if (notes > line)
+        plot = plotBelow(caption + notes);
+    cache_ = {true, size, view_, plot};
+    return plot;
+}
+
+QPointF ParabolaGraph::toPixel(double x, double y, QSizeF size) const { return toPixelIn(plotArea(size), x, y); }
+
+QPointF ParabolaGraph::toPixelIn(const QRectF &r, double x, double y) const
+{
     return QPointF(r.left() + (x - view_.xMin) / (view_.xMax - view_.xMin) * r.width(),
                    r.top() + (view_.yMax - y) / (view_.yMax - view_.yMin) * r.height());
 }
@@ -373,11 +514,16 @@ void ParabolaGraph::panBy(QPointF pixels)
 
 QString ParabolaGraph::hiddenMarksText(QSizeF s) const
 {
-    if (!drawable_)
-        return {};
     if (s.isEmpty())
         s = size();
-    const QPointF origin = toPixel(0, 0, s);
+    return hiddenMarksIn(plotArea(s));
+}
+
+QString ParabolaGraph::hiddenMarksIn(const QRectF &plot) const
+{
+    if (!drawable_)
+        return {};
+    const QPointF origin = toPixelIn(plot, 0, 0);
     QStringList outside, unresolved;
     for (std::size_t i = 0; i < marks_.size(); ++i) {
         const calc::GraphMark &m = marks_[i];
@@ -386,7 +532,7 @@ QString ParabolaGraph::hiddenMarksText(QSizeF s) const
             outside << (m.kind == calc::GraphMark::Kind::Vertex ? QStringLiteral("вершина ") + label : label);
             continue;
         }
-        const QPointF p = toPixel(m.x, m.y, s);
+        const QPointF p = toPixelIn(plot, m.x, m.y);
         bool hidden = false;
         if (m.kind == calc::GraphMark::Kind::Root && m.x != 0 && std::fabs(p.x() - origin.x()) < 3
             && view_.xMin <= 0 && view_.xMax >= 0) {
@@ -396,7 +542,7 @@ QString ParabolaGraph::hiddenMarksText(QSizeF s) const
         for (std::size_t k = 0; k < marks_.size() && !hidden; ++k) {
             if (k == i || marks_[k].x == m.x)
                 continue;
-            const QPointF q = toPixel(marks_[k].x, marks_[k].y, s);
+            const QPointF q = toPixelIn(plot, marks_[k].x, marks_[k].y);
             if (std::fabs(p.x() - q.x()) < 3 && std::fabs(p.y() - q.y()) < 3) {
                 unresolved << label;
                 hidden = true;
@@ -470,6 +616,47 @@ void ParabolaGraph::updateDescription()
     setAccessibleDescription(text);
 }
 
+ParabolaGraph::AxisNames ParabolaGraph::axisNames(QSizeF size) const
+{
+    AxisNames names;
+    if (!drawable_)
+        return names;
+    const QRectF plot = plotArea(size);
+    const QRectF inside = plot.adjusted(1, 1, -1, -1);
+    const QFontMetricsF fm(axisNameFont());
+    const double h = fm.height();
+    const QPointF origin = toPixel(0, 0, size);
+    const auto box = [&](const QString &text, QPointF topLeft) -> std::optional<QRectF> {
+        const QRectF r(topLeft, QSizeF(fm.horizontalAdvance(text) + 4, h));
+        if (!inside.contains(r))
+            return std::nullopt;
+        return r;
+    };
+    const bool xAxis = view_.yMin <= 0 && view_.yMax >= 0;
+    const bool yAxis = view_.xMin <= 0 && view_.xMax >= 0;
+    if (xAxis) {
+        // Under the arrow's end; above it where the axis runs along the bottom.
+        const double w = fm.horizontalAdvance(QStringLiteral("x")) + 4;
+        names.x = box(QStringLiteral("x"), QPointF(plot.right() - 4 - w, origin.y() + 3));
+        if (!names.x)
+            names.x = box(QStringLiteral("x"), QPointF(plot.right() - 4 - w, origin.y() - 3 - h));
+        if (!names.x)
+            names.x = QRectF(); // the axis and its arrow without the name
+    }
+    if (yAxis) {
+        names.y = box(QStringLiteral("y"), QPointF(origin.x() + 5, plot.top() + 3));
+        if (!names.y)
+            names.y = box(QStringLiteral("y"), QPointF(origin.x() - 5 - fm.horizontalAdvance(QStringLiteral("y")) - 4,
+                                                       plot.top() + 3));
+        if (!names.y)
+            names.y = QRectF();
+    }
+    if (xAxis && yAxis)
+        names.origin = box(QStringLiteral("O"), QPointF(origin.x() - 3 - fm.horizontalAdvance(QStringLiteral("O")) - 4,
+                                                        origin.y() + 2));
+    return names;
+}
+
 std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) const
 {
     std::vector<MarkLabel> out;
@@ -520,10 +707,19 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
                            [&](QPointF q) { return r.intersects(QRectF(q.x() - 7, q.y() - 7, 14, 14)); });
     };
     // What a label there hides of the picture.
+    const AxisNames names = axisNames(size);
+    auto overName = [&](const QRectF &r) {
+        for (const std::optional<QRectF> &n : {names.x, names.y, names.origin})
+            if (n && !n->isEmpty() && r.intersects(n->adjusted(-2, -2, 2, 2)))
+                return true;
+        return false;
+    };
     auto hiding = [&](const QRectF &r) {
         double cost = 0;
         if (overMark(r))
             cost += 60;
+        if (overName(r))
+            cost += 50;
         if (crossesCurve(r))
             cost += 40;
         if (yAxisShown && origin.x() >= r.left() - 1 && origin.x() <= r.right() + 1)
@@ -549,9 +745,15 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
         const QString full = QString::fromStdString(m.label);
         const QString name = full.left(full.indexOf(QStringLiteral(" = ")));
         std::vector<std::pair<QString, double>> texts{{full, 0}};
-        for (std::int16_t digits : {std::int16_t(4), std::int16_t(3)}) {
-            const QString cut = QString::fromStdString(calc::cutNumber(m.x, digits)).replace(u'-', QChar(0x2212));
-            const QString text = name + (cut == full.mid(name.size() + 3) ? QStringLiteral(" = ") : QStringLiteral(" ≈ ")) + cut;
+        const qsizetype joint = name.size();
+        const QString value = full.mid(joint + 3);
+        const bool valueExact = full.mid(joint, 3) == QStringLiteral(" = ");
+        for (int digits : {4, 3}) {
+            // Rounded as the steps round, never cut; «=» only where the
+            // shorter text is still the value itself.
+            const QString shorter = roundedText(m.x, digits);
+            const bool same = valueExact && shorter == value;
+            const QString text = name + (same ? QStringLiteral(" = ") : QStringLiteral(" ≈ ")) + shorter;
             if (std::none_of(texts.begin(), texts.end(), [&](const auto &t) { return t.first == text; }))
                 texts.emplace_back(text, digits == 4 ? 12 : 24);
         }
@@ -676,7 +878,6 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
 
     // Above the plot: the equation and what the view cannot show.
     painter.setPen(text);
-    const QRectF top(plot.left(), 2, plot.width(), plot.top() - 4);
     if (!drawable_) {
         painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Графика нет"));
         painter.setPen(axis);
@@ -684,15 +885,8 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
         painter.restore();
         return;
     }
-    painter.drawText(QRectF(top.left(), top.top(), top.width(), fm.height()), Qt::AlignLeft | Qt::AlignTop,
-                     curveText_);
-    const QString hidden = hiddenMarksText(size);
-    if (!hidden.isEmpty()) {
-        painter.setPen(text);
-        painter.drawText(QRectF(top.left(), top.top() + fm.height(), top.width(), fm.height()),
-                         Qt::AlignLeft | Qt::AlignTop,
-                         fm.elidedText(hidden, Qt::ElideRight, top.width()));
-    }
+    for (const HeadingLine &line : heading(size))
+        painter.drawText(line.place, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line.text);
 
     // Grid and tick labels.
     const Ticks xt = xTicksFor(view_.xMin, view_.xMax, plot.width(), fm);
@@ -714,10 +908,32 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
     painter.setClipRect(plot);
     const QPointF origin = toPixel(0, 0, size);
     painter.setPen(QPen(axis, 1.2));
-    if (view_.yMin <= 0 && view_.yMax >= 0)
-        painter.drawLine(QPointF(plot.left(), origin.y()), QPointF(plot.right(), origin.y()));
-    if (view_.xMin <= 0 && view_.xMax >= 0)
-        painter.drawLine(QPointF(origin.x(), plot.top()), QPointF(origin.x(), plot.bottom()));
+    const AxisNames names = axisNames(size);
+    // An axis ends in an arrow at the plot's right or top edge.
+    auto arrow = [&](QPointF tip, QPointF back, QPointF side) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(axis);
+        painter.drawPolygon(QPolygonF{tip, back + side, back - side});
+        painter.setPen(QPen(axis, 1.2));
+        painter.setBrush(Qt::NoBrush);
+    };
+    if (names.x) {
+        painter.drawLine(QPointF(plot.left(), origin.y()), QPointF(plot.right() - 4, origin.y()));
+        arrow(QPointF(plot.right(), origin.y()), QPointF(plot.right() - 10, origin.y()), QPointF(0, 4));
+    }
+    if (names.y) {
+        painter.drawLine(QPointF(origin.x(), plot.top() + 4), QPointF(origin.x(), plot.bottom()));
+        arrow(QPointF(origin.x(), plot.top()), QPointF(origin.x(), plot.top() + 10), QPointF(4, 0));
+    }
+    painter.setFont(axisNameFont());
+    painter.setPen(text);
+    if (names.x)
+        painter.drawText(*names.x, Qt::AlignCenter, QStringLiteral("x"));
+    if (names.y)
+        painter.drawText(*names.y, Qt::AlignCenter, QStringLiteral("y"));
+    if (names.origin)
+        painter.drawText(*names.origin, Qt::AlignCenter, QStringLiteral("O"));
+    painter.setFont(font);
 
     // The labels of the marks, drawn below the curve.
     for (const MarkLabel &label : markLabels(size)) {
@@ -771,6 +987,9 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
     for (const QPolygonF &run : runs)
         painter.drawPolyline(run);
 
+    // A mark in the view is drawn whole, also where it stands at the view's
+    // edge.
+    painter.setClipping(false);
     for (const calc::GraphMark &m : marks_) {
         const QPointF p = toPixel(m.x, m.y, size);
         if (!plot.contains(p))

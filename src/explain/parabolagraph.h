@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -72,6 +73,24 @@ public:
     };
     std::vector<MarkLabel> markLabels(QSizeF size) const;
 
+    // The heading above the plot in a picture of the given size, line by
+    // line: the equation of the curve, then what the view cannot show
+    // (hiddenMarksText), each wrapped to the picture's width and never cut.
+    struct HeadingLine {
+        QString text;
+        QRectF place;
+    };
+    std::vector<HeadingLine> heading(QSizeF size) const;
+
+    // Where the names of the axes, x at the right end of the x-axis and y at
+    // the top of the y-axis, and the origin's O stand in a picture of the
+    // given size. An axis out of view has none; one in view whose name has
+    // no room in the plot has an empty place.
+    struct AxisNames {
+        std::optional<QRectF> x, y, origin;
+    };
+    AxisNames axisNames(QSizeF size) const;
+
     // Draws the whole graph as the widget shows it into any paint device
     // (an image, an SVG file) of the given size.
     void render(QPainter &painter, QSizeF size) const;
@@ -104,6 +123,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QPointF toPixelIn(const QRectF &plot, double x, double y) const;
+    QString hiddenMarksIn(const QRectF &plot) const;
+    static double headingWidth(QSizeF size);
     View clamped(View v) const;
     View computeFirstView() const;
     void updateDescription();
@@ -116,6 +138,15 @@ private:
     std::vector<calc::GraphMark> marks_;
     QString curveText_;
     View view_, first_;
+    // The plot area of the last size and view asked for: every pixel of a
+    // picture is placed by it.
+    struct PlotCache {
+        bool valid = false;
+        QSizeF size;
+        View view;
+        QRectF plot;
+    };
+    mutable PlotCache cache_;
     bool dragging_ = false;
     QPointF dragFrom_;
 };

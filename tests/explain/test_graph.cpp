@@ -157,9 +157,12 @@ TEST_P(GraphPicture, VertexMarkSitsOnTheCurve)
     }
 }
 
+// The curve stays inside the plot; a mark whose centre is in the view is
+// drawn whole, a ring's width beyond the plot at most.
 TEST_P(GraphPicture, NothingOfThePlaneIsDrawnOutsideThePlot)
 {
     const QRectF plot = graph.plotArea(pictureSize).adjusted(-1, -1, 1, 1);
+    const QRectF ringsReach = plot.adjusted(-8, -8, 8, 8);
     // Zoomed about the vertex or the first root, so that the curve is in view.
     const calc::GraphMark &mark = explanation.marks.back();
     for (double zoom : {1.0, 0.05, 30.0}) {
@@ -170,9 +173,11 @@ TEST_P(GraphPicture, NothingOfThePlaneIsDrawnOutsideThePlot)
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb p = image.pixel(x, y);
-                if (!isCurve(p) && !isRootMark(p) && !isVertexMark(p))
+                const bool mark = isRootMark(p) || isVertexMark(p);
+                if (!isCurve(p) && !mark)
                     continue;
-                ASSERT_TRUE(plot.contains(QPointF(x + 0.5, y + 0.5))) << "at " << x << "," << y << " zoom " << zoom;
+                ASSERT_TRUE((mark ? ringsReach : plot).contains(QPointF(x + 0.5, y + 0.5)))
+                    << "at " << x << "," << y << " zoom " << zoom;
                 ++inside;
             }
         EXPECT_GT(inside, 0) << "zoom " << zoom;
@@ -220,8 +225,14 @@ TEST_P(TickLabels, ReadAsOneNotationPerAxisAndStayApart)
     const std::vector<ParabolaGraph::TickLabel> labels = graph.tickLabels(size);
     const QRectF picture(QPointF(0, 0), QSizeF(size));
     const QRectF plot = graph.plotArea(size);
-    const QRegularExpression exponentForm(QStringLiteral("^−?[1-9](,[0-9]*[1-9])?E[+−][0-9]{2,3}$"));
-    const QRegularExpression plainForm(QStringLiteral("^−?(0|[1-9][0-9]{0,5})(,[0-9]*[1-9])?$"));
+    // Up to two decimals without trailing zeros; more, all the step needs.
+    const QRegularExpression exponentForm(QStringLiteral("^−?[1-9](,[0-9]?[1-9]|,[0-9]{3,})?E[+−][0-9]{2,3}$"));
+    const QRegularExpression plainForm(QStringLiteral("^−?(0|[1-9][0-9]{0,5})(,[0-9]?[1-9]|,[0-9]{3,})?$"));
+    const auto decimals = [](const QString &text) {
+        const qsizetype comma = text.indexOf(u',');
+        const qsizetype end = text.contains(u'E') ? text.indexOf(u'E') : text.size();
+        return comma < 0 ? 0 : end - comma - 1;
+    };
     for (bool onX : {true, false}) {
         const char *axis = onX ? "x" : "y";
         int count = 0, exponents = 0, plain = 0;
@@ -258,6 +269,16 @@ TEST_P(TickLabels, ReadAsOneNotationPerAxisAndStayApart)
             EXPECT_FALSE(label.place.intersects(plot)) << label.text.toStdString() << " over the plot";
         }
         EXPECT_GE(count, 2) << axis;
+        // Zoomed deep, the labels of an axis are of one length.
+        qsizetype most = 0, least = 1000;
+        for (const QString &text : texts)
+            if (text != QStringLiteral("0")) {
+                most = std::max(most, decimals(text));
+                least = std::min(least, decimals(text));
+            }
+        if (most > 2 && exponents == 0) {
+            EXPECT_EQ(least, most) << axis << " labels of several lengths: " << texts.join(QStringLiteral(" ")).toStdString();
+        }
         EXPECT_TRUE(exponents == 0 || plain == 0)
             << axis << " mixes notations: " << texts.join(QStringLiteral(" ")).toStdString();
     }
@@ -352,7 +373,13 @@ TEST_P(MarkLabels, StandBesideTheirOwnMarksApartAndInside)
         if (text.find(" = ") != std::string::npos) {
             EXPECT_EQ(calc::numberText((*own)->x), number) << text;
         } else {
-            EXPECT_NEAR(*value, (*own)->x, std::fabs((*own)->x) * 0.03 + 0.01) << text;
+        // Rounded, not cut: within half a unit of its last digit.
+            const QString shown = QString::fromStdString(number);
+            const qsizetype e = shown.indexOf(u'E'), comma = shown.indexOf(u',');
+            const int exponent = e < 0 ? 0 : shown.mid(e + 1).toInt();
+            const qsizetype digits = comma < 0 ? 0 : (e < 0 ? shown.size() : e) - comma - 1;
+            const double unit = std::pow(10.0, exponent - static_cast<int>(digits));
+            EXPECT_LE(std::fabs(*value - (*own)->x), unit / 2 * (1 + 1e-9)) << text << " for " << (*own)->x;
         }
         // Beside its mark: next to it, and no other mark under it or nearer.
         auto gap = [&](double x) {
@@ -386,6 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(MarkLabelCase{"TwoRoots", "2", "-6", "4", 0, true},
                                          MarkLabelCase{"RadicalRoots", "1", "-2", "-1", 0, false},
                                          MarkLabelCase{"RadicalRootsZoomedOut", "1", "-2", "-1", 3, true},
+                                         MarkLabelCase{"GoldenRoots", "1", "-3", "1", 0, false},
                                          MarkLabelCase{"RadicalRootsFarOut", "1", "-2", "-1", 8, false},
                                          MarkLabelCase{"DownwardsParabola", "-1", "3", "-2", 0, true},
                                          MarkLabelCase{"CloseRoots", "1", "-2", "0,99", 0, true},
@@ -515,7 +543,7 @@ TEST_F(Graph, ZoomStaysWithinTheRangeOfADouble)
     v = graph.view();
     EXPECT_TRUE(std::isfinite(v.xMax - v.xMin));
     EXPECT_TRUE(std::isfinite(v.yMax - v.yMin));
-    EXPECT_LE(v.xMax - v.xMin, 1.01e300);
+    EXPECT_LE(v.xMax - v.xMin, 1.01e306);
 }
 
 // The vertex lies halfway between the roots, so a view that holds it and one
@@ -545,3 +573,96 @@ TEST_F(Graph, DescriptionListsTheRootsAndTheVertex)
 }
 
 } // namespace
+
+namespace {
+
+// The first view holds every mark whole, however far apart the roots are.
+struct FirstViewCase {
+    const char *name;
+    const char *a, *b, *c;
+};
+
+void PrintTo(const FirstViewCase &row, std::ostream *os) { *os << row.name; }
+
+class FirstView : public ::testing::TestWithParam<FirstViewCase> {};
+
+TEST_P(FirstView, HoldsEveryMarkWhole)
+{
+    const FirstViewCase &row = GetParam();
+    ParabolaGraph graph;
+    graph.resize(pictureSize);
+    const calc::Explanation e = calc::explainEquation({row.a, row.b, row.c});
+    graph.setExplanation(e);
+    ASSERT_TRUE(graph.hasCurve());
+    const QRectF inner = graph.plotArea(pictureSize).adjusted(8, 8, -8, -8);
+    for (const calc::GraphMark &m : e.marks) {
+        const QPointF at = graph.toPixel(m.x, m.y, pictureSize);
+        EXPECT_TRUE(inner.contains(at)) << m.label << " at " << at.x() << "," << at.y();
+    }
+    EXPECT_EQ(graph.hiddenMarksText().indexOf(QStringLiteral("Вне вида")), -1) << graph.hiddenMarksText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Equations, FirstView,
+                         ::testing::Values(FirstViewCase{"RootsFarApart", "1E-300", "1", "1"},
+                                           FirstViewCase{"ZeroAndHuge", "1E-290", "-1", "0"},
+                                           FirstViewCase{"TwoRoots", "2", "-6", "4"},
+                                           FirstViewCase{"NoRealRoot", "1", "2", "5"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+// The heading above the plot is wrapped, never cut: its lines together are
+// the curve's equation and the notes on what the view cannot show, each
+// line within the picture, all of them above the plot.
+TEST_F(Graph, HeadingIsWrappedNeverCut)
+{
+    const QSize narrow(320, 260);
+    graph.resize(narrow);
+    graph.setExplanation(calc::explainEquation({"1", "-100000000,00000001", "1"}));
+    graph.setView({2e8, 3e8, -1, 1});
+    const QString notes = graph.hiddenMarksText(narrow);
+    ASSERT_TRUE(notes.startsWith(QStringLiteral("Вне вида: "))) << notes.toStdString();
+    const std::vector<ParabolaGraph::HeadingLine> lines = graph.heading(narrow);
+    QString whole;
+    for (const ParabolaGraph::HeadingLine &line : lines) {
+        whole += line.text;
+        EXPECT_GE(line.place.left(), 0);
+        EXPECT_LE(line.place.right(), narrow.width()) << line.text.toStdString();
+        EXPECT_LE(line.place.bottom(), graph.plotArea(narrow).top()) << line.text.toStdString();
+    }
+    EXPECT_GT(lines.size(), 2u) << "the notes take more than one line";
+    EXPECT_EQ(whole, graph.accessibleDescription().section(u'.', 0, 0).mid(QStringLiteral("График ").size()) + notes);
+    EXPECT_FALSE(whole.contains(QChar(0x2026))) << "an ellipsis";
+}
+
+// The axes end in arrows at the plot's right and top edges, named x and y,
+// and the origin is O; no label of a mark covers a name.
+TEST_F(Graph, AxesAreNamedWithArrowsAndTheOrigin)
+{
+    show("2", "-6", "4");
+    graph.setView({-1, 3, -1, 3});
+    const ParabolaGraph::AxisNames names = graph.axisNames(pictureSize);
+    ASSERT_TRUE(names.x && names.y && names.origin);
+    const QRectF plot = graph.plotArea(pictureSize);
+    const QPointF origin = graph.toPixel(0, 0, pictureSize);
+    EXPECT_TRUE(plot.contains(*names.x) && plot.contains(*names.y) && plot.contains(*names.origin));
+    EXPECT_GT(names.x->left(), plot.right() - 30) << "x at the arrow";
+    EXPECT_NEAR(names.x->top(), origin.y(), 6);
+    EXPECT_LT(names.y->top(), plot.top() + 8) << "y at the arrow";
+    EXPECT_NEAR(names.y->left(), origin.x(), 8);
+    EXPECT_LT(names.origin->right(), origin.x());
+    EXPECT_GT(names.origin->top(), origin.y());
+    for (const ParabolaGraph::MarkLabel &label : graph.markLabels(pictureSize))
+        for (const QRectF &name : {*names.x, *names.y, *names.origin})
+            EXPECT_FALSE(label.place.intersects(name)) << label.text.toStdString();
+    // The arrows: wider than the axis a few pixels before its end.
+    const QImage image = picture(graph);
+    auto dark = [&](double x, double y) { return qGray(image.pixel(int(x), int(y))) < 160; };
+    EXPECT_TRUE(dark(plot.right() - 8, origin.y() - 2) && dark(plot.right() - 8, origin.y() + 2)) << "no arrow on x";
+    EXPECT_FALSE(dark(plot.right() - 40, origin.y() - 2)) << "the axis itself is thin";
+    EXPECT_TRUE(dark(origin.x() - 2, plot.top() + 8) && dark(origin.x() + 2, plot.top() + 8)) << "no arrow on y";
+    // Out of view, an axis has no name.
+    graph.setView({5, 9, 5, 9});
+    const ParabolaGraph::AxisNames none = graph.axisNames(pictureSize);
+    EXPECT_FALSE(none.x || none.y || none.origin);
+}
