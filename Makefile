@@ -18,9 +18,10 @@
 # come with `make test`.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n \
                   libgl-dev libgmp-dev libfontconfig-dev \
+                  libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev \
                   fonts-liberation2 fonts-dejavu-core
-TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libmpfr-dev libgsl-dev \
-                  xvfb xauth xdotool x11-utils imagemagick openbox \
+TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgsl-dev \
+                  xvfb xauth xdotool x11-utils x11-xkb-utils xclip imagemagick openbox \
                   desktop-file-utils appstream dpkg-dev file lintian man-db \
                   python3-pyatspi at-spi2-core dbus strace
 PACKAGE_PACKAGES := dpkg-dev file

@@ -4,11 +4,14 @@ AT-SPI, as a screen reader does, and acts on it:
 
   atspi-control.py focus ROLE NAME    moves the keyboard focus to it
   atspi-control.py centre ROLE NAME   prints its middle in screen pixels, "X Y"
+  atspi-control.py text ROLE NAME TEXT  waits until its text is TEXT
+  atspi-control.py gone ROLE NAME     waits until no such control is showing
 
 ROLE is the AT-SPI role name ("text", "check box", "combo box", ...); NAME is
 the accessible name, or "*" for any name when the role alone is unique.
-Exits with 1 when the control is not found (or does not take the focus)
-within ten seconds. Needs Debian's python3 with pyatspi, on the session bus
+Exits with 1 when the control is not found (does not take the focus, does
+not come to hold the text, is not gone) within ten seconds, saying what it
+found instead. Needs Debian's python3 with pyatspi, on the session bus
 that the program uses.
 """
 import sys
@@ -53,10 +56,21 @@ def focus(control):
     return True if control.getState().contains(pyatspi.STATE_FOCUSED) else None
 
 
+def text_of(control):
+    text = control.queryText()
+    return text.getText(0, text.characterCount)
+
+
 def main(argv):
-    if len(argv) != 4 or argv[1] not in ("focus", "centre"):
+    commands = {"focus": 4, "centre": 4, "text": 5, "gone": 4}
+    if len(argv) < 2 or commands.get(argv[1]) != len(argv):
         sys.exit(__doc__)
-    command, role, name = argv[1:]
+    command, role, name = argv[1:4]
+    if command == "gone":
+        if until(lambda: True if find(role, name) is None else None) is None:
+            print(f"atspi-control: {role} «{name}» is still showing", file=sys.stderr)
+            return 1
+        return 0
     control = until(lambda: find(role, name))
     if control is None:
         print(f"atspi-control: no {role} «{name}» in tavrel", file=sys.stderr)
@@ -64,6 +78,13 @@ def main(argv):
     if command == "focus":
         if until(lambda: focus(control)) is None:
             print(f"atspi-control: {role} «{name}» does not take the focus", file=sys.stderr)
+            return 1
+        return 0
+    if command == "text":
+        wanted = argv[4]
+        if until(lambda: True if text_of(control) == wanted else None) is None:
+            print(f"atspi-control: {role} «{name}» holds «{text_of(control)}», not «{wanted}»",
+                  file=sys.stderr)
             return 1
         return 0
     box = control.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

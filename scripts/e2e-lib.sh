@@ -153,6 +153,15 @@ start_a11y() {
 # moves it ("text" "x1", "check box" "Запись в журнал").
 focus_on() { /usr/bin/python3 "$here_lib/atspi-control.py" focus "$1" "$2"; sleep 0.15; }
 
+# holds_text ROLE NAME TEXT — waits until the control holds the text (at
+# most ten seconds), saying what it holds instead.
+holds_text() { /usr/bin/python3 "$here_lib/atspi-control.py" text "$1" "$2" "$3"; }
+
+# showing ROLE NAME — waits until such a control is showing; gone ROLE NAME
+# until none is.
+showing() { /usr/bin/python3 "$here_lib/atspi-control.py" centre "$1" "$2" >/dev/null; }
+gone() { /usr/bin/python3 "$here_lib/atspi-control.py" gone "$1" "$2"; }
+
 # click_on ROLE NAME [SCALE] — a real mouse click in the middle of the
 # control. Qt 6.4 tells AT-SPI its places in its own pixels, which are SCALE
 # (QT_SCALE_FACTOR) of the screen's.

@@ -1,4 +1,5 @@
 #include "tavrel_config.h"
+#include "window/accesskeys.h"
 #include "window/desktop.h"
 #include "window/form1.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
 
     if (fontConfiguration.joinable())
         fontConfiguration.join();
+    const ui::AccessKeysInEveryLayout accessKeys(ui::desktopLayouts());
     Form1 form;
     form.Form_Load();
     form.guardJournalAtEnd();

@@ -5,6 +5,7 @@
 #include "journal/logfile.h"
 #include "settings/settingsfile.h"
 #include "support/formfixture.h"
+#include "support/keyboard.h"
 #include "window/desktop.h"
 
 #include <QAccessible>
@@ -332,7 +333,7 @@ const AccessKeyCase accessKeyCases[] = {
 
 } // namespace
 
-class QuestionAccessKey : public FormTest, public ::testing::WithParamInterface<AccessKeyCase> {
+class QuestionKeys : public FormTest {
 protected:
     // Clear journal with one unsaved entry, and the letter typed in the
     // question with `modifiers`. The box is answered from inside its own
@@ -342,7 +343,9 @@ protected:
     // the focus, and the button it pressed is read at once (Qt's buttons take
     // an access key as an animated click, which comes 100 ms later from the
     // loop). Escape closes a box that nothing answered.
-    QString typeInTheQuestion(QChar letter, Qt::KeyboardModifiers modifiers)
+    // With a key code, the key is pressed as the X server delivers it, `letter`
+    // being what it types in the active layout.
+    QString typeInTheQuestion(QChar letter, Qt::KeyboardModifiers modifiers, quint32 keycode = 0)
     {
         messages.clear();
         create();
@@ -361,8 +364,12 @@ protected:
             active = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; });
             QWidget *focused = box->focusWidget() ? box->focusWidget() : box;
             const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Press, focused, key, QString(letter), modifiers);
-            QTest::sendKeyEvent(QTest::Release, focused, key, QString(letter), modifiers);
+            if (keycode) {
+                pressKey(focused, keycode, letter, modifiers);
+            } else {
+                QTest::sendKeyEvent(QTest::Press, focused, key, QString(letter), modifiers);
+                QTest::sendKeyEvent(QTest::Release, focused, key, QString(letter), modifiers);
+            }
             for (QAbstractButton *b : box->buttons())
                 if (b->isDown())
                     pressed = b->text().remove(QLatin1Char('&'));
@@ -399,6 +406,9 @@ protected:
     QStringList messages;
 };
 
+class QuestionAccessKey : public QuestionKeys,
+                          public ::testing::WithParamInterface<AccessKeyCase> {};
+
 // Alt and the letter press that answer's button in the question.
 TEST_P(QuestionAccessKey, PressesItsAnswer)
 {
@@ -416,3 +426,42 @@ TEST_P(QuestionAccessKey, TypedAloneAnswersNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuestionAccessKey, ::testing::ValuesIn(accessKeyCases), ByContent());
+
+// Under a Latin layout Alt and the key of an answer's Cyrillic letter press it.
+struct LatinKeyCase {
+    const char *layouts;
+    quint32 keycode;
+    char16_t typed; // the Latin letter of the key
+    const char *caption;
+    Form1::SaveAnswer answer;
+};
+
+std::string rowName(const LatinKeyCase &c)
+{
+    return join({namePart(c.layouts), "Alt" + namePart(QString(QChar(c.typed).toUpper())),
+                 namePart(c.caption)});
+}
+
+void PrintTo(const LatinKeyCase &c, std::ostream *os) { *os << rowName(c); }
+
+class QuestionAccessKeyByLatinKey : public QuestionKeys,
+                                    public ::testing::WithParamInterface<LatinKeyCase> {};
+
+TEST_P(QuestionAccessKeyByLatinKey, PressesItsAnswer)
+{
+    const LatinKeyCase &row = GetParam();
+    const ui::AccessKeysInEveryLayout accessKeys(layoutsNamed(row.layouts));
+    EXPECT_EQ(typeInTheQuestion(QChar(row.typed), Qt::AltModifier, row.keycode),
+              QString::fromUtf8(row.caption));
+    expectOutcome(row.answer);
+}
+
+const LatinKeyCase latinKeyCases[] = {
+    {"us,ru", xkey::c, u'c', "Сохранить", Form1::SaveAnswer::save},
+    {"us,ru", xkey::y, u'y', "Не сохранять", Form1::SaveAnswer::discard},
+    {"us,ru", xkey::j, u'j', "Отмена", Form1::SaveAnswer::cancel},
+    {"ru,us", xkey::y, u'y', "Не сохранять", Form1::SaveAnswer::discard},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuestionAccessKeyByLatinKey, ::testing::ValuesIn(latinKeyCases),
+                         ByContent());
