@@ -3,6 +3,9 @@
 # QT_SCALE_FACTOR=2: on a 2560 × 1600 screen it opens beside the main window,
 # its frame clear of the main window's; on 1280 × 1024, where no side has
 # room, it still lies on the screen with all of its frame, the title bar too.
+# And at scale 1 on 1024 × 768, where it opens in the bottom right corner:
+# its frame is taller than the main window's by openbox's resize handle, and
+# only the place it takes once framed keeps the frame's bottom on the screen.
 # Also: the main window's WM_CLASS is the desktop entry's StartupWMClass, by
 # which docks tie the window to its launcher.
 #   solution_window_place.sh path/to/tavrel path/to/the.desktop
@@ -59,7 +62,8 @@ placed() {
   (($3 == 0)) || apart "$main" "$solution"
 }
 
-for screen in 2560x1600 1280x1024; do
+for run in 2560x1600:2 1280x1024:2 1024x768:1; do
+  screen=${run%:*} scale=${run#*:}
   width=${screen%x*} height=${screen#*x}
   start_free_x "${screen}x24" || { fail "Xvfb $screen did not start"; continue; }
   start_a11y >/dev/null || fail "no accessibility bus on $screen"
@@ -67,7 +71,7 @@ for screen in 2560x1600 1280x1024; do
   openbox --sm-disable --startup "touch '$work/openbox-ready'" >>"$work/openbox.log" 2>&1 &
   wm_pid=$!
   wait_for test -e "$work/openbox-ready" || fail "openbox did not start on $screen"
-  start_app "$work/run-$screen" QT_SCALE_FACTOR=2 || { fail "no main window on $screen"; stop_x; continue; }
+  start_app "$work/run-$screen" QT_SCALE_FACTOR="$scale" || { fail "no main window on $screen"; stop_x; continue; }
 
   if [[ $screen == 2560x1600 ]]; then
     class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= //p')
@@ -84,7 +88,7 @@ for screen in 2560x1600 1280x1024; do
     # once more by that frame: wait for the place, for ten seconds at most.
     wait_for placed "$width" "$height" "$apart_wanted"
     main=$(frame "$win") solution=$(frame "$solution_win")
-    echo "$screen at scale 2: main window's frame $main, solution window's frame $solution"
+    echo "$screen at scale $scale: main window's frame $main, solution window's frame $solution"
     if on_screen "$width" "$height" "$solution"; then
       pass "$screen: the solution window lies on the screen, its title bar too"
     else
