@@ -8,6 +8,8 @@
 //
 //   bench_startup [--pairs N] [TAVREL BARE_WINDOW]
 
+#include "xvfb.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -41,39 +43,12 @@ pid_t xvfbPid = -1;
     std::exit(1);
 }
 
-// Xvfb on a display number of its own choosing (-displayfd).
-struct Server {
-    pid_t pid = -1;
-    std::string display;
-};
-
-Server startXvfb()
+bench::Xvfb startXvfb()
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        die("pipe");
-    Server server;
-    server.pid = fork();
-    if (server.pid == 0) {
-        close(fds[0]);
-        // Its complaints about displays taken by other servers are no news.
-        if (FILE *null = std::freopen("/dev/null", "w", stderr); !null)
-            _exit(126);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-br",
-               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
+    const bench::Xvfb server = bench::startXvfb();
     xvfbPid = server.pid;
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty())
+    if (server.display.empty())
         die("Xvfb did not start (is the package xvfb installed?)");
-    server.display = ":" + number;
     return server;
 }
 
@@ -260,7 +235,7 @@ int main(int argc, char **argv)
     if (!mkdtemp(directory))
         die("mkdtemp");
     setenv("XDG_RUNTIME_DIR", directory, 1);
-    const Server server = startXvfb();
+    bench::Xvfb server = startXvfb();
     {
         Watcher watcher(server.display);
         // One start of each first, so that both find the libraries, fonts and
@@ -310,8 +285,7 @@ int main(int argc, char **argv)
         std::getline(std::ifstream("/proc/loadavg"), load);
         std::printf("load average while measured: %s\n", load.c_str());
     }
-    kill(server.pid, SIGTERM);
-    waitpid(server.pid, nullptr, 0);
+    server.stop();
     // The programs' files (tavrel.ini) and the runtime folder.
     std::filesystem::remove_all(directory);
     return 0;
