@@ -170,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // 65537 is the first prime above the trial bound; its square is found
                       // as the square left over.
                       SplitCase{"BigPrimeSquared", "12885295107", "65537", "3", true},
+                      // 65521, the last prime within the bound, squared beside 65537: only
+                      // the trial finds the square.
+                      SplitCase{"LastTrialPrimeSquared", "281350435438817", "65521", "65537", true},
                       SplitCase{"TwoBigPrimes", "1000036000099", "1", "1000036000099", true},
                       // 1000003²·1000033: beyond the bound cubed and not a square, so
                       // it stays under the root whole.
