@@ -333,7 +333,7 @@ std::optional<ExactRoots> exactRoots(const mpq_class &a, const mpq_class &b, con
     mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), c.get_den_mpz_t());
     const mpq_class lq(l);
     const mpq_class as = a * lq, bs = b * lq, cs = c * lq;
-    const mpz_class A = as.get_num(), B = bs.get_num(), C = cs.get_num();
+    const mpz_class &A = as.get_num(), &B = bs.get_num(), &C = cs.get_num();
     const mpz_class D = B * B - 4 * A * C;
 
     const bool complex = D < 0;
