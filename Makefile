@@ -20,7 +20,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-transla
                   libgl-dev libgmp-dev libfontconfig-dev \
                   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev \
                   fonts-liberation2 fonts-dejavu-core
-TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgsl-dev \
+TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev libsm-dev libmpfr-dev libgsl-dev \
                   xvfb xauth xdotool x11-utils x11-xkb-utils xclip imagemagick openbox \
                   desktop-file-utils appstream dpkg-dev file lintian man-db \
                   python3-pyatspi at-spi2-core dbus strace

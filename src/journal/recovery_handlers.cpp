@@ -69,10 +69,12 @@ void Form1::guardJournalAtEnd()
         [this](QSessionManager &manager) {
             bool interacting = false;
             const bool mayEnd = sessionMayEnd([&] { return interacting = manager.allowsInteraction(); });
-            if (interacting)
-                manager.release();
+            // Cancelling while still interacting tells the manager at once;
+            // otherwise the question is done and others may ask theirs.
             if (!mayEnd)
                 manager.cancel();
+            else if (interacting)
+                manager.release();
         },
         Qt::DirectConnection);
 }
