@@ -67,6 +67,7 @@ bool askToOverwriteInABox(QWidget *parent)
                                    "загружен или сохранён. Перезаписать его?")
                         .arg(logFile),
                     QMessageBox::NoButton, parent);
+    ui::giveMessageIcon(box, QMessageBox::Question);
     box.setInformativeText(QStringLiteral("То, что другая программа записала в файл, будет потеряно."));
     QPushButton *overwrite = box.addButton(QStringLiteral("&Перезаписать"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);

@@ -4,6 +4,7 @@
 
 #include "journal/logfile.h"
 #include "journal/questions.h"
+#include "window/desktop.h"
 #include "window/endsignals.h"
 #include "window/form1.h"
 
@@ -30,6 +31,7 @@ Form1::RecoveryAnswer askToRecoverInABox(QWidget *parent, qint64 entries)
                                    "сохранён. Он записан в файл %1: %2. Загрузить этот журнал?")
                         .arg(recoveryFile, held),
                     QMessageBox::NoButton, parent);
+    ui::giveMessageIcon(box, QMessageBox::Question);
     box.setInformativeText(QStringLiteral("«Удалить» удалит этот файл. «Позже» оставит его, "
                                           "и программа спросит снова при следующем запуске."));
     QPushButton *load = box.addButton(QStringLiteral("&Загрузить"), QMessageBox::AcceptRole);

@@ -4,6 +4,7 @@
 #include "journal/logfile.h"
 #include "settings/settingsfile.h"
 #include "support/formfixture.h"
+#include "support/messagebox.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,7 +260,7 @@ TEST_F(ChangedLogFile, TheQuestionBoxOverwritesOnlyOnItsButton)
     form->askToOverwrite = nullptr;
 
     struct Seen {
-        bool box = false;
+        bool box = false, sharpIcon = false;
         QString text, informative, defaultCaption;
         QStringList captions;
     } seen;
@@ -274,6 +275,7 @@ TEST_F(ChangedLogFile, TheQuestionBoxOverwritesOnlyOnItsButton)
             seen.box = true;
             seen.text = box->text();
             seen.informative = box->informativeText();
+            seen.sharpIcon = showsSharpIcon(box, QMessageBox::Question);
             for (QAbstractButton *b : box->buttons())
                 seen.captions << b->text();
             if (box->defaultButton())
@@ -300,6 +302,7 @@ TEST_F(ChangedLogFile, TheQuestionBoxOverwritesOnlyOnItsButton)
     seen.captions.sort();
     EXPECT_EQ(seen.captions, (QStringList{QStringLiteral("&Отмена"), QStringLiteral("&Перезаписать")}));
     EXPECT_EQ(seen.defaultCaption, QStringLiteral("&Отмена"));
+    EXPECT_TRUE(seen.sharpIcon);
     EXPECT_EQ(readAll(log()), theirs);
 
     answerWith(Qt::Key_Return, QString(), Qt::NoModifier);

@@ -6,6 +6,7 @@
 #include "journal/childprocess.h"
 #include "journal/logfile.h"
 #include "support/formfixture.h"
+#include "support/messagebox.h"
 
 #include <QDir>
 #include <QFile>
@@ -335,11 +336,13 @@ TEST_F(Recovery, TheOfferBoxLoadsOnEnterAndLeavesTheFileOnEscape)
         form->showMessage = [this](const QString &text) { messages << text; };
         QString text, defaultCaption;
         QStringList captions;
+        bool sharpIcon = false;
         QTimer::singleShot(0, form.get(), [&, key] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
             text = box->text();
+            sharpIcon = showsSharpIcon(box, QMessageBox::Question);
             for (QAbstractButton *b : box->buttons())
                 captions << b->text();
             if (box->defaultButton())
@@ -353,6 +356,7 @@ TEST_F(Recovery, TheOfferBoxLoadsOnEnterAndLeavesTheFileOnEscape)
         EXPECT_EQ(captions, (QStringList{QStringLiteral("&Загрузить"), QStringLiteral("&Позже"),
                                          QStringLiteral("&Удалить")}));
         EXPECT_EQ(defaultCaption, QStringLiteral("&Загрузить"));
+        EXPECT_TRUE(sharpIcon);
         EXPECT_EQ(journalEntries(), key == Qt::Key_Return ? threeEntries : QStringList());
         EXPECT_TRUE(recoveryExists());
         EXPECT_EQ(messages, QStringList());

@@ -6,7 +6,7 @@
 #include "settings/settingsfile.h"
 #include "support/formfixture.h"
 #include "support/keyboard.h"
-#include "window/desktop.h"
+#include "support/messagebox.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -14,8 +14,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyle>
-#include <QtMath>
 #include <QTimer>
 
 #include <string>
@@ -257,7 +255,7 @@ TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
     QString text;
     QStringList captions, spokenNames;
     QString defaultCaption;
-    QImage icon, drawnIcon;
+    bool sharpIcon = false;
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -272,12 +270,7 @@ TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
         }
         if (box->defaultButton())
             defaultCaption = box->defaultButton()->text();
-        const int side = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
-        const qreal scale = box->devicePixelRatio();
-        icon = box->iconPixmap().toImage();
-        drawnIcon = ui::messageIcon(QMessageBox::Question, qCeil(side * scale))
-                        .pixmap(QSize(side, side), scale)
-                        .toImage();
+        sharpIcon = showsSharpIcon(box, QMessageBox::Question);
         QTest::keyClick(box, Qt::Key_Escape);
     });
     click(form->Command4);
@@ -292,8 +285,7 @@ TEST_F(FormTest, TheQuestionBoxOffersThreeAnswersAndEscapeCancels)
     EXPECT_EQ(defaultCaption, QStringLiteral("&Сохранить"));
     // The question's icon is the theme's or the program's, drawn for the
     // box's scale, not Qt's bitmap.
-    EXPECT_FALSE(icon.isNull());
-    EXPECT_EQ(icon, drawnIcon);
+    EXPECT_TRUE(sharpIcon);
     // Escape cancelled: the journal is still there.
     EXPECT_EQ(journalEntries().size(), 1);
     EXPECT_TRUE(form->journalUnsaved);

@@ -3,6 +3,7 @@
 // selected, copied and read whole.
 
 #include "support/formfixture.h"
+#include "support/messagebox.h"
 #include "window/desktop.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QStringDecoder>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -250,6 +252,32 @@ TEST(MessageIcons, TheThemesOwnWhereItIsSharp)
     EXPECT_TRUE(allGreen(ui::messageIcon(QMessageBox::Warning, 64).pixmap(QSize(32, 32), 2.0)));
     // No such icon in the theme: the program's own.
     EXPECT_FALSE(allGreen(ui::messageIcon(QMessageBox::Critical, 48).pixmap(QSize(48, 48))));
+}
+
+// The program's warning, in a box of its own where no test catches it: its
+// text, one button without a picture, the icon sharp at the box's scale.
+TEST_F(FormTest, AWarningBoxShowsItsTextWithASharpIcon)
+{
+    start();
+    form->showMessage = nullptr;
+    QString text;
+    int buttons = 0;
+    bool sharpIcon = false, bareButton = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        buttons = static_cast<int>(box->buttons().size());
+        bareButton = buttons == 1 && box->buttons().front()->icon().isNull();
+        sharpIcon = showsSharpIcon(box, QMessageBox::Warning);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    form->tell(QStringLiteral("Журнал не сохранён"));
+    EXPECT_EQ(text, QStringLiteral("Журнал не сохранён"));
+    EXPECT_EQ(buttons, 1);
+    EXPECT_TRUE(bareButton) << "no bitmap beside its caption";
+    EXPECT_TRUE(sharpIcon);
 }
 
 // --- The faces ---------------------------------------------------------------
