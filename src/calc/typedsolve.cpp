@@ -122,85 +122,118 @@ Shown shownFraction(const mpz_class &num, const mpz_class &den, long shift)
     return out;
 }
 
-// (p + sign·√n) / s for n not a square: bounds lo < |x| < hi, refined until
-// they agree on everything shown.
-Shown shownIrrational(const mpz_class &p, int sign, const mpz_class &n, const mpz_class &s)
-{
-    const int signP = sgn(p), signS = sgn(s);
-    const mpz_class absP = abs(p), absS = abs(s);
-    // Where p and the root have opposite signs they cancel: then
-    // x = (p² − n) / (s·(p − sign·√n)), whose divisor does not.
-    const bool direct = signP == 0 || signP == sign;
-    mpz_class cancelled;
-    bool negative;
-    if (direct) {
-        negative = sign * signS < 0;
-    } else {
-        cancelled = p * p - n;
-        negative = sgn(cancelled) * signP * signS < 0;
-        cancelled = abs(cancelled);
+// lo < |x| < hi, as fractions.
+struct Interval {
+    mpz_class loNum, loDen, hiNum, hiDen;
+};
+
+// Bounds on |x| for x = (p + sign·√n) / s with n not a square, at a chosen
+// number of bits of √n.
+class SurdBounds {
+public:
+    SurdBounds(const mpz_class &p, int sign, const mpz_class &n, const mpz_class &s)
+        : n_(n), absP_(abs(p)), absS_(abs(s)),
+          rootBits_(static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2)) / 2)
+    {
+        const int signP = sgn(p), signS = sgn(s);
+        // Where p and the root have opposite signs they cancel: then
+        // x = (p² − n) / (s·(p − sign·√n)), whose divisor does not.
+        direct_ = signP == 0 || signP == sign;
+        if (direct_) {
+            negative_ = sign * signS < 0;
+        } else {
+            cancelled_ = p * p - n;
+            negative_ = sgn(cancelled_) * signP * signS < 0;
+            cancelled_ = abs(cancelled_);
+        }
     }
 
-    Shown out;
-    const long rootBits = static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2)) / 2;
-    mpz_class scaled, root, tden, tlo, thi, loNum, loDen, hiNum, hiDen, floorLo, floorHi;
-    for (long precision = 64;; precision *= 2) {
-        // root = ⌊√n·2^g⌋, so √n lies strictly between root·2^-g and (root + 1)·2^-g,
-        // and |p| + √n strictly between tlo/tden and thi/tden.
-        const long g = precision - rootBits;
+    bool negative() const { return negative_; }
+
+    void at(long precision, Interval &out)
+    {
+        // root = ⌊√n·2^g⌋, so √n lies strictly between root·2^-g and
+        // (root + 1)·2^-g, and |p| + √n strictly between tlo/tden and thi/tden.
+        const long g = precision - rootBits_;
         if (g >= 0) {
-            mpz_mul_2exp(scaled.get_mpz_t(), n.get_mpz_t(), static_cast<unsigned long>(2 * g));
-            mpz_sqrt(root.get_mpz_t(), scaled.get_mpz_t());
-            tden = 1;
-            mpz_mul_2exp(tden.get_mpz_t(), tden.get_mpz_t(), static_cast<unsigned long>(g));
-            mpz_mul_2exp(tlo.get_mpz_t(), absP.get_mpz_t(), static_cast<unsigned long>(g));
-            tlo += root;
-            thi = tlo + 1;
+            mpz_mul_2exp(scaled_.get_mpz_t(), n_.get_mpz_t(), static_cast<unsigned long>(2 * g));
+            mpz_sqrt(root_.get_mpz_t(), scaled_.get_mpz_t());
+            tden_ = 1;
+            mpz_mul_2exp(tden_.get_mpz_t(), tden_.get_mpz_t(), static_cast<unsigned long>(g));
+            mpz_mul_2exp(tlo_.get_mpz_t(), absP_.get_mpz_t(), static_cast<unsigned long>(g));
+            tlo_ += root_;
+            thi_ = tlo_ + 1;
         } else {
-            mpz_tdiv_q_2exp(scaled.get_mpz_t(), n.get_mpz_t(), static_cast<unsigned long>(-2 * g));
-            mpz_sqrt(root.get_mpz_t(), scaled.get_mpz_t());
-            tden = 1;
-            mpz_mul_2exp(tlo.get_mpz_t(), root.get_mpz_t(), static_cast<unsigned long>(-g));
-            ++root;
-            mpz_mul_2exp(thi.get_mpz_t(), root.get_mpz_t(), static_cast<unsigned long>(-g));
-            tlo += absP;
-            thi += absP;
+            mpz_tdiv_q_2exp(scaled_.get_mpz_t(), n_.get_mpz_t(), static_cast<unsigned long>(-2 * g));
+            mpz_sqrt(root_.get_mpz_t(), scaled_.get_mpz_t());
+            tden_ = 1;
+            mpz_mul_2exp(tlo_.get_mpz_t(), root_.get_mpz_t(), static_cast<unsigned long>(-g));
+            ++root_;
+            mpz_mul_2exp(thi_.get_mpz_t(), root_.get_mpz_t(), static_cast<unsigned long>(-g));
+            tlo_ += absP_;
+            thi_ += absP_;
         }
-        if (direct) {
-            loNum = tlo;
-            hiNum = thi;
-            loDen = hiDen = absS * tden;
+        if (direct_) {
+            out.loNum = tlo_;
+            out.hiNum = thi_;
+            out.loDen = out.hiDen = absS_ * tden_;
         } else {
-            loNum = hiNum = cancelled * tden;
-            loDen = absS * thi;
-            hiDen = absS * tlo;
+            out.loNum = out.hiNum = cancelled_ * tden_;
+            out.loDen = absS_ * thi_;
+            out.hiDen = absS_ * tlo_;
         }
-        if (beyondLargest(loNum, loDen, 0)) {
+    }
+
+private:
+    const mpz_class &n_;
+    mpz_class absP_, absS_, cancelled_;
+    long rootBits_;
+    bool direct_ = true, negative_ = false;
+    mpz_class scaled_, root_, tden_, tlo_, thi_;
+};
+
+// The length of the text of the floor of x, when both bounds have the same
+// floor: that of |x| for x > 0, minus the ceiling of |x| for x < 0.
+std::optional<std::size_t> agreedFloorLength(const Interval &b, bool negative)
+{
+    mpz_class lo, hi;
+    if (negative) {
+        mpz_cdiv_q(lo.get_mpz_t(), b.loNum.get_mpz_t(), b.loDen.get_mpz_t());
+        mpz_cdiv_q(hi.get_mpz_t(), b.hiNum.get_mpz_t(), b.hiDen.get_mpz_t());
+    } else {
+        mpz_fdiv_q(lo.get_mpz_t(), b.loNum.get_mpz_t(), b.loDen.get_mpz_t());
+        mpz_fdiv_q(hi.get_mpz_t(), b.hiNum.get_mpz_t(), b.hiDen.get_mpz_t());
+    }
+    if (lo != hi)
+        return std::nullopt;
+    return wholeTextLength(negative ? mpz_class(-lo) : lo);
+}
+
+// (p + sign·√n) / s for n not a square: the bounds are refined until they
+// agree on everything shown.
+Shown shownIrrational(const mpz_class &p, int sign, const mpz_class &n, const mpz_class &s)
+{
+    SurdBounds bounds(p, sign, n, s);
+    Interval b;
+    Shown out;
+    for (long precision = 64;; precision *= 2) {
+        bounds.at(precision, b);
+        if (beyondLargest(b.loNum, b.loDen, 0)) {
             out.beyond = true;
             return out;
         }
-        if (beyondLargest(hiNum, hiDen, 0))
+        if (beyondLargest(b.hiNum, b.hiDen, 0))
             continue;
-        RoundedDecimal low = roundDecimal(loNum, loDen), high = roundDecimal(hiNum, hiDen);
+        RoundedDecimal low = roundDecimal(b.loNum, b.loDen);
+        const RoundedDecimal high = roundDecimal(b.hiNum, b.hiDen);
         if (low.e != high.e || low.m != high.m)
             continue;
-        std::size_t floorLength = 0;
-        if (plainForm(low)) {
-            // The floor of x: of |x| for x > 0, minus the ceiling of |x| for x < 0.
-            if (negative) {
-                mpz_cdiv_q(floorLo.get_mpz_t(), loNum.get_mpz_t(), loDen.get_mpz_t());
-                mpz_cdiv_q(floorHi.get_mpz_t(), hiNum.get_mpz_t(), hiDen.get_mpz_t());
-            } else {
-                mpz_fdiv_q(floorLo.get_mpz_t(), loNum.get_mpz_t(), loDen.get_mpz_t());
-                mpz_fdiv_q(floorHi.get_mpz_t(), hiNum.get_mpz_t(), hiDen.get_mpz_t());
-            }
-            if (floorLo != floorHi)
-                continue;
-            floorLength = wholeTextLength(negative ? mpz_class(-floorLo) : floorLo);
-        }
-        out.number.text = textOf(negative, low);
+        std::optional<std::size_t> floorLength = 0;
+        if (plainForm(low) && !(floorLength = agreedFloorLength(b, bounds.negative())))
+            continue;
+        out.number.text = textOf(bounds.negative(), low);
         out.number.exact = false;
-        out.number.floorLength = floorLength;
+        out.number.floorLength = *floorLength;
         return out;
     }
 }
