@@ -116,6 +116,16 @@ TEST(TypedLimits, FailWhereTheExactValuesSay)
     EXPECT_EQ(calc::solveTyped("1", "1E+155", "1").status, TypedStatus::BeyondRange);
     EXPECT_EQ(calc::solveTyped("-1E+300", "1E+150", "1E+300").status, TypedStatus::BeyondRange);
     EXPECT_EQ(calc::solveTyped("1", "1E+154", "1").status, TypedStatus::Done);
+    // D = −4c of exactly the largest double, and a quarter beyond it.
+    const std::string quarter = "-44942328371557892703631855932926089199517641881461249149729369200789"
+                                "315195007134690147389658191719542885114738378595616058580331722366045"
+                                "692116886675884379246512477644137820519061372522597332236018967127113"
+                                "783485576145809225805737041452139833030837068699456551036180792184544"
+                                "295229824970312601006546031214592";
+    const calc::TypedSolution largestD = calc::solveTyped("1", "0", quarter);
+    ASSERT_EQ(largestD.status, TypedStatus::Done);
+    EXPECT_EQ(largestD.d.text, "1,79769313486231E+308");
+    EXPECT_EQ(calc::solveTyped("1", "0", quarter + ",25").status, TypedStatus::BeyondRange);
     // A root of exactly the largest double, and one a hair beyond it.
     const calc::TypedSolution at = calc::solveTyped("1E-200", "-" + largestDouble + "E-200", "0");
     ASSERT_EQ(at.status, TypedStatus::Done);
