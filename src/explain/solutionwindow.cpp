@@ -285,7 +285,7 @@ void SolutionWindow::tell(const QString &text)
     if (showMessage)
         showMessage(text);
     else
-        QMessageBox::warning(this, windowTitle(), text);
+        ui::warn(this, text);
 }
 
 void SolutionWindow::keyPressEvent(QKeyEvent *event)

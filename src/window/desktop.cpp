@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QtMath>
 #include <QProxyStyle>
 #include <QStyle>
@@ -334,6 +335,16 @@ void giveMessageIcon(QMessageBox &box, QMessageBox::Icon kind)
     const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
     const qreal scale = box.devicePixelRatio();
     box.setIconPixmap(messageIcon(kind, qCeil(side * scale)).pixmap(QSize(side, side), scale));
+}
+
+void warn(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, parent->windowTitle(), text, QMessageBox::Ok, parent);
+    giveMessageIcon(box, QMessageBox::Warning);
+    // Its button bare, as the program's other buttons are: the style's
+    // picture for it is another small bitmap.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
+    box.exec();
 }
 
 QPixmap programPicture(qreal devicePixelRatio)

@@ -37,6 +37,9 @@ QIcon messageIcon(QMessageBox::Icon kind, int side = 64);
 // Gives `box` that icon at the box's size and screen scale, in place of the
 // one its kind brings.
 void giveMessageIcon(QMessageBox &box, QMessageBox::Icon kind);
+// A modal warning over `parent`, titled as it is, with that icon and one
+// button, «OK».
+void warn(QWidget *parent, const QString &text);
 
 // Lets the chosen item of a narrow drop-down list use the margin the style
 // leaves at its left edge, so that "10" is not cut by the arrow.

@@ -302,14 +302,8 @@ void Form1::tell(const QString &text)
 {
     if (showMessage)
         showMessage(text);
-    else {
-        QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-        ui::giveMessageIcon(box, QMessageBox::Warning);
-        // Its button bare, as the program's other buttons are: the style's
-        // picture for it is another small bitmap.
-        box.button(QMessageBox::Ok)->setIcon(QIcon());
-        box.exec();
-    }
+    else
+        ui::warn(this, text);
 }
 
 bool Form1::setapprox()
