@@ -72,10 +72,10 @@ private:
 // A round trip to the X server: it has done all that the program sent.
 void syncWithServer()
 {
-    if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t *connection = x11->connection();
+    // Qt's offscreen platform answers for X11 too, without a connection.
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
 }
 
 // The ms from `act` until the X server has the repaint that paints a widget

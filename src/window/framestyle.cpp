@@ -2,6 +2,7 @@
 #include "window/desktop.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -29,16 +30,35 @@ public:
         const QRect all = option->rect;
         switch (part) {
         case SC_GroupBoxLabel:
-            return QRect(all.left() + captionLeft, all.top(),
-                         option->fontMetrics.horizontalAdvance(box->text),
+            return QRect(all.left() + captionLeft, all.top(), captionWidth(*box, widget),
                          option->fontMetrics.height());
         case SC_GroupBoxFrame:
             return all.adjusted(0, lineTop, 0, 0);
         case SC_GroupBoxContents:
             return all.adjusted(1, lineTop + 1, -1, -1);
+        case SC_GroupBoxCheckBox:
+            // None where the frame has none; the style would measure the
+            // caption to place it all the same.
+            if (!(box->subControls & SC_GroupBoxCheckBox))
+                return {};
+            return QProxyStyle::subControlRect(control, option, part, widget);
         default:
             return QProxyStyle::subControlRect(control, option, part, widget);
         }
+    }
+
+    // The width of a frame's caption, measured once for its text and font:
+    // measuring shapes the text, and a repaint of the frame asks for the
+    // width several times, as does each repaint of a control over it.
+    int captionWidth(const QStyleOptionGroupBox &box, const QWidget *widget) const
+    {
+        if (!widget)
+            return box.fontMetrics.horizontalAdvance(box.text);
+        Caption &c = captions_[widget];
+        const int dpi = widget->logicalDpiX();
+        if (c.width < 0 || c.text != box.text || c.font != widget->font() || c.dpi != dpi)
+            c = {box.text, widget->font(), dpi, box.fontMetrics.horizontalAdvance(box.text)};
+        return c.width;
     }
 
     // The line first, broken where the caption stands, then the caption.
@@ -78,6 +98,17 @@ public:
         painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
         painter->restore();
     }
+
+private:
+    struct Caption {
+        QString text;
+        QFont font;
+        int dpi = 0;
+        int width = -1;
+    };
+    // By frame; a frame made anew at a freed address finds the entry of
+    // the old one and measures again where its text or font differ.
+    mutable QHash<const QWidget *, Caption> captions_;
 };
 
 } // namespace
