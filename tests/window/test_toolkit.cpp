@@ -2,7 +2,9 @@
 
 #include "support/formfixture.h"
 
+#include <QGroupBox>
 #include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 
 class Toolkit : public FormTest {};
 
@@ -156,4 +158,28 @@ TEST_F(Toolkit, EnterPressesTheFocusedButtonOnly)
     EXPECT_EQ(presses.count(), 3);
     form->Command1->setEnabled(false);
     EXPECT_FALSE(ui::moveFocus(form->Command1));
+}
+
+// The frames' style keeps each caption's width: a new caption or font of the
+// same frame is measured anew, and the line breaks for the caption it shows.
+TEST_F(Toolkit, FrameCaptionFollowsItsTextAndFont)
+{
+    start();
+    QGroupBox *frame = form->Frame3;
+    const auto captionWidth = [frame] {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame).width();
+    };
+    const int before = captionWidth();
+    EXPECT_EQ(before, frame->fontMetrics().horizontalAdvance(frame->title()));
+    frame->setTitle(frame->title() + QStringLiteral(" и ещё"));
+    EXPECT_EQ(captionWidth(), frame->fontMetrics().horizontalAdvance(frame->title()));
+    EXPECT_GT(captionWidth(), before);
+    QFont larger = frame->font();
+    larger.setPixelSize(QFontInfo(larger).pixelSize() * 2);
+    frame->setFont(larger);
+    EXPECT_EQ(captionWidth(), frame->fontMetrics().horizontalAdvance(frame->title()));
 }
