@@ -377,7 +377,22 @@ bool beyondRange(const mpq_class &v)
     return abs(v) > largest;
 }
 
-std::string rootLabel(const std::string &name, double x) { return name + " = " + mathNumber(x); }
+// A root's label on the graph: its name and the text of its exact value
+// (15 digits, the main window's notation), joined by "=" where that text is
+// the value itself, else by "≈".
+std::string rootLabel(const std::string &name, const mpq_class &x)
+{
+    const DecimalText d = decimalText(x);
+    return name + (d.exact ? " = " : " \u2248 ") + withMinusSigns(d.text);
+}
+
+// The vertex's label: "(1,5; −0,5)", after "≈ " where a coordinate is rounded.
+std::string vertexLabel(const mpq_class &x, const mpq_class &y)
+{
+    const DecimalText dx = decimalText(x), dy = decimalText(y);
+    return std::string(dx.exact && dy.exact ? "" : "\u2248 ") + "(" + withMinusSigns(dx.text) + "; "
+           + withMinusSigns(dy.text) + ")";
+}
 
 // Why the main window shows nothing when a field does not read as a number
 // it works with.
@@ -603,7 +618,7 @@ void WorkedSolution::linear()
     line(K::Answer, "Ответ: " + answerItem("x", rootText.exact ? rootText.text : "", root) + ".");
     const double x = nearestDouble(root);
     out_.drawable = std::isfinite(x);
-    out_.marks.push_back({GraphMark::Kind::Root, x, 0, rootLabel("x", x)});
+    out_.marks.push_back({GraphMark::Kind::Root, x, 0, rootLabel("x", root)});
 }
 
 // Why the main window shows nothing for a quadratic equation it reads.
@@ -1163,13 +1178,12 @@ void WorkedSolution::graph()
     const bool one = roots_.kind == ExactRoots::Kind::OneRational;
     if (real) {
         const double g1 = nearestDouble(values_.x1), g2 = nearestDouble(values_.x2);
-        out_.marks.push_back({GraphMark::Kind::Root, g1, 0, rootLabel(one ? "x" : x1Name, g1)});
+        out_.marks.push_back({GraphMark::Kind::Root, g1, 0, rootLabel(one ? "x" : x1Name, values_.x1)});
         if (!one)
-            out_.marks.push_back({GraphMark::Kind::Root, g2, 0, rootLabel(x2Name, g2)});
+            out_.marks.push_back({GraphMark::Kind::Root, g2, 0, rootLabel(x2Name, values_.x2)});
     }
-    const double gx = nearestDouble(mpq_class(-exact_[1] / (2 * exact_[0])));
-    const double gy = nearestDouble(mpq_class(-roots_.d / (4 * exact_[0])));
-    out_.marks.push_back({GraphMark::Kind::Vertex, gx, gy, "(" + mathNumber(gx) + "; " + mathNumber(gy) + ")"});
+    const mpq_class vx = -exact_[1] / (2 * exact_[0]), vy = -roots_.d / (4 * exact_[0]);
+    out_.marks.push_back({GraphMark::Kind::Vertex, nearestDouble(vx), nearestDouble(vy), vertexLabel(vx, vy)});
     out_.drawable = std::isfinite(out_.a) && std::isfinite(out_.b) && std::isfinite(out_.c);
     for (const GraphMark &m : out_.marks)
         out_.drawable = out_.drawable && std::isfinite(m.x) && std::isfinite(m.y);

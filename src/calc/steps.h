@@ -48,7 +48,9 @@ struct GraphMark {
     enum class Kind { Root, Vertex };
     Kind kind;
     double x = 0, y = 0;
-    std::string label; // "x₁ = 2", "вершина (1,5; −0,5)"
+    // "x₁ = 2", "x₁ ≈ 2,41421356237309" (a root), "(1,5; −0,5)" (the vertex):
+    // the text of the exact value, after "≈" where it is rounded.
+    std::string label;
 };
 
 struct Explanation {

@@ -743,7 +743,9 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
         const calc::GraphMark &m = marks_[rootIndex[n]];
         const QPointF p = rootAt[n];
         const QString full = QString::fromStdString(m.label);
-        const QString name = full.left(full.indexOf(QStringLiteral(" = ")));
+        // "x₁ = 2" or "x₁ ≈ 2,41421356237309": the name, the joint, the value.
+        const qsizetype equals = full.indexOf(QStringLiteral(" = "));
+        const QString name = full.left(equals >= 0 ? equals : full.indexOf(QStringLiteral(" ≈ ")));
         std::vector<std::pair<QString, double>> texts{{full, 0}};
         const qsizetype joint = name.size();
         const QString value = full.mid(joint + 3);

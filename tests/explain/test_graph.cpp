@@ -357,7 +357,7 @@ TEST_P(MarkLabels, StandBesideTheirOwnMarksApartAndInside)
         ++rootLabels;
         // Its own root: the one that the text names, marked where the label says.
         const auto own = std::find_if(roots.begin(), roots.end(), [&](const calc::GraphMark *m) {
-            const std::string name = m->label.substr(0, m->label.find(" = "));
+            const std::string name = m->label.substr(0, m->label.find(' '));
             return text.rfind(name + " ", 0) == 0;
         });
         ASSERT_NE(own, roots.end()) << text;
@@ -370,16 +370,22 @@ TEST_P(MarkLabels, StandBesideTheirOwnMarksApartAndInside)
         number = QString::fromStdString(number).replace(QChar(0x2212), u'-').toStdString();
         const auto value = calc::readNumber(number);
         ASSERT_TRUE(value) << text;
-        if (text.find(" = ") != std::string::npos) {
-            EXPECT_EQ(calc::numberText((*own)->x), number) << text;
+        const bool joinedByEquals = text.find(" = ") != std::string::npos;
+        if (text == (*own)->label) {
+            EXPECT_NEAR(*value, (*own)->x, std::fabs((*own)->x) * 1e-14) << text;
         } else {
-        // Rounded, not cut: within half a unit of its last digit.
+            // Shortened: rounded, not cut, within half a unit of its last
+            // digit, and «=» only where it is still the exact value.
             const QString shown = QString::fromStdString(number);
             const qsizetype e = shown.indexOf(u'E'), comma = shown.indexOf(u',');
             const int exponent = e < 0 ? 0 : shown.mid(e + 1).toInt();
             const qsizetype digits = comma < 0 ? 0 : (e < 0 ? shown.size() : e) - comma - 1;
             const double unit = std::pow(10.0, exponent - static_cast<int>(digits));
             EXPECT_LE(std::fabs(*value - (*own)->x), unit / 2 * (1 + 1e-9)) << text << " for " << (*own)->x;
+            if (joinedByEquals) {
+                EXPECT_NE((*own)->label.find(" = "), std::string::npos) << text << " of " << (*own)->label;
+                EXPECT_EQ(*value, (*own)->x) << text;
+            }
         }
         // Beside its mark: next to it, and no other mark under it or nearer.
         auto gap = [&](double x) {
@@ -554,7 +560,7 @@ TEST_F(Graph, SaysWhichRootsItCannotShow)
     EXPECT_EQ(graph.hiddenMarksText(), QStringLiteral("Не различить в этом масштабе: x₂ = 1E−08 (у нуля)"));
     graph.setView({2e8, 3e8, -1, 1});
     EXPECT_EQ(graph.hiddenMarksText(),
-              QStringLiteral("Вне вида: x₁ = 100000000, x₂ = 1E−08, вершина (50000000; −2,5E+15)"));
+              QStringLiteral("Вне вида: x₁ = 100000000, x₂ = 1E−08, вершина ≈ (50000000; −2,5E+15)"));
     graph.showFirstView();
     show("2", "-6", "4");
     EXPECT_EQ(graph.hiddenMarksText(), QString());
@@ -568,6 +574,16 @@ TEST_F(Graph, DescriptionListsTheRootsAndTheVertex)
     show("1", "2", "5");
     EXPECT_EQ(graph.accessibleDescription(),
               QStringLiteral("График y = x² + 2x + 5. Действительных корней нет. Вершина: (−1; 4)."));
+    // A root's text is joined by «≈» where it is rounded, by «=» where it
+    // is the value itself.
+    show("1", "-3", "1");
+    EXPECT_EQ(graph.accessibleDescription(),
+              QStringLiteral("График y = x² − 3x + 1. Корни: x₁ ≈ 2,61803398874989, x₂ ≈ 0,381966011250105. "
+                             "Вершина: (1,5; −1,25)."));
+    show("3", "-1", "0");
+    EXPECT_EQ(graph.accessibleDescription(),
+              QStringLiteral("График y = 3x² − x. Корни: x₁ ≈ 0,333333333333333, x₂ = 0. "
+                             "Вершина: ≈ (0,166666666666667; −0,0833333333333333)."));
     show("", "2", "5");
     EXPECT_EQ(graph.accessibleDescription(), QStringLiteral("Графика нет"));
 }
