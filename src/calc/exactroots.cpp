@@ -290,13 +290,14 @@ SquareSplit splitSquares(const mpz_class &n)
         if (!mpz_divisible_ui_p(divisors.get_mpz_t(), prime))
             continue;
         mpz_divexact_ui(divisors.get_mpz_t(), divisors.get_mpz_t(), prime);
-        unsigned count = 0;
-        while (mpz_divisible_ui_p(rest.get_mpz_t(), prime)) {
-            mpz_divexact_ui(rest.get_mpz_t(), rest.get_mpz_t(), prime);
-            ++count;
-        }
-        for (unsigned k = 0; k + 1 < count; k += 2)
-            out.f *= prime;
+        // All of the prime's factors at once: a typed 1E-99999 brings
+        // hundreds of thousands of twos and fives, and one division each
+        // would take seconds.
+        const mpz_class p = prime;
+        const unsigned long count = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), p.get_mpz_t());
+        mpz_class power;
+        mpz_ui_pow_ui(power.get_mpz_t(), prime, count / 2);
+        out.f *= power;
         if (count % 2)
             out.r *= prime;
     }
@@ -337,7 +338,12 @@ std::optional<ExactRoots> exactRoots(const mpq_class &a, const mpq_class &b, con
     const mpz_class D = B * B - 4 * A * C;
 
     const bool complex = D < 0;
-    const SquareSplit split = splitSquares(complex ? mpz_class(-D) : D);
+    const mpz_class magnitude = complex ? mpz_class(-D) : D;
+    SquareSplit split{1, magnitude, false};
+    if (mpz_sizeinbase(magnitude.get_mpz_t(), 2) <= splitBitsLimit)
+        split = splitSquares(magnitude);
+    else if (mpz_perfect_square_p(magnitude.get_mpz_t()))
+        split = {sqrt(magnitude), 1, true};
     out.reduced = split.reduced;
     mpz_class p = -B, q = split.f, s = 2 * A;
     out.r = split.r;

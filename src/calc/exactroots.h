@@ -88,7 +88,12 @@ SquareSplit splitSquares(const mpz_class &n); // n ≥ 0
 // x = (p ± q·√r) / s, or (p ± q·i·√r) / s when D < 0; s > 0, q ≥ 0, r ≥ 1,
 // gcd(p, q, s) = 1. x1 is (−b + √D) / (2a), as the main window has it, so
 // x1 takes the "+" exactly when a > 0 (x1Plus); for complex roots x1 is the
-// one with the positive imaginary part.
+// one with the positive imaginary part. Square factors are taken out of a
+// whole discriminant of up to splitBitsLimit bits (about 3 000 digits); a
+// longer one, which no step writes out, stays whole under the root unless
+// it is a square (reduced is then false), so that typed numbers as far apart
+// as 1E-99999 and 1E+300 take milliseconds, not seconds.
+inline constexpr unsigned long splitBitsLimit = 10000;
 struct ExactRoots {
     enum class Kind { TwoRational, OneRational, TwoIrrational, Complex };
     Kind kind = Kind::TwoRational;

@@ -86,7 +86,19 @@ bool hasPower(const std::string &text)
     return false;
 }
 
-std::size_t digitCount(const mpz_class &n) { return mpz_class(abs(n)).get_str().size(); }
+// Whether |n| has at most `digits` decimal digits, without writing it out
+// (a field may hold 32 767 of them).
+bool atMostDigits(const mpz_class &n, std::size_t digits)
+{
+    const std::size_t size = mpz_sizeinbase(n.get_mpz_t(), 10); // exact or one too many
+    if (size <= digits)
+        return true;
+    if (size > digits + 1)
+        return false;
+    mpz_class limit;
+    mpz_ui_pow_ui(limit.get_mpz_t(), 10, digits);
+    return mpz_cmpabs(n.get_mpz_t(), limit.get_mpz_t()) < 0;
+}
 
 // A number as it stands in a step: exact, or rounded (then `value` is what
 // the text says).
@@ -106,7 +118,7 @@ Shown fractionText(const mpq_class &v)
 
 bool shortFraction(const mpq_class &v)
 {
-    return digitCount(v.get_num()) <= 15 && digitCount(v.get_den()) <= 15;
+    return atMostDigits(v.get_num(), 15) && atMostDigits(v.get_den(), 15);
 }
 
 Shown rounded(const DecimalText &d) { return {schoolText(d.text), false, readExact(d.text).value}; }
@@ -143,6 +155,9 @@ Shown inFull(const mpq_class &v)
 // ("0,00000000000000004"), when that takes at most fullDigits digits.
 std::optional<std::string> positional(const mpq_class &v)
 {
+    // Within fullDigits places the denominator divides 10⁴⁰ < 2¹³³.
+    if (mpz_sizeinbase(v.get_den_mpz_t(), 2) > 133 || !atMostDigits(v.get_num(), fullDigits + 1))
+        return std::nullopt;
     mpz_class den = v.get_den();
     unsigned long twos = mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(2).get_mpz_t());
     unsigned long fives = mpz_remove(den.get_mpz_t(), den.get_mpz_t(), mpz_class(5).get_mpz_t());
@@ -360,7 +375,7 @@ constexpr std::size_t readableDigits = 40;
 bool readable(const ExactRoots &roots)
 {
     for (const mpz_class *n : {&roots.p, &roots.q, &roots.r, &roots.s})
-        if (digitCount(*n) > readableDigits)
+        if (!atMostDigits(*n, readableDigits))
             return false;
     return true;
 }
@@ -843,7 +858,7 @@ void WorkedSolution::throughD1()
 // factor.
 void WorkedSolution::surdStep(const std::string &name, const mpq_class &under)
 {
-    if (under.get_den() != 1 || digitCount(under.get_num()) > readableDigits)
+    if (under.get_den() != 1 || !atMostDigits(under.get_num(), readableDigits))
         return;
     const SquareSplit split = splitSquares(under.get_num());
     if (split.f == 1 || split.r == 1)

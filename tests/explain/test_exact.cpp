@@ -394,3 +394,27 @@ TEST(DecimalTexts, KeepMoreDigitsWhenAsked)
         EXPECT_EQ(d.exact, row.exact) << row.value;
     }
 }
+
+// A discriminant of more than splitBitsLimit bits, from numbers typed far
+// apart, keeps its square factors under the root, and says so; a square
+// still gives rational roots.
+TEST(ExactRoots, KeepAVeryLongDiscriminantWhole)
+{
+    mpz_class big;
+    mpz_ui_pow_ui(big.get_mpz_t(), 10, 3000);
+    const mpq_class tiny(1, big);
+    const auto whole = calc::exactRoots(tiny, 1, tiny); // D = 1 − 4·10⁻⁶⁰⁰⁰
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->kind, ExactRoots::Kind::TwoIrrational);
+    EXPECT_FALSE(whole->reduced);
+    // (q√r / s)² is D / (2a)², so the surd form still names the roots.
+    mpq_class squared(whole->q * whole->q * whole->r, whole->s * whole->s);
+    squared.canonicalize();
+    EXPECT_EQ(squared, whole->d / (4 * tiny * tiny));
+
+    const auto square = calc::exactRoots(1, -(tiny + mpq_class(big)), 1); // roots 10⁻³⁰⁰⁰ and 10³⁰⁰⁰
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->kind, ExactRoots::Kind::TwoRational);
+    EXPECT_EQ(square->x1, mpq_class(big));
+    EXPECT_EQ(square->x2, tiny);
+}
