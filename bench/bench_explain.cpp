@@ -44,6 +44,20 @@ const std::vector<calc::EquationTexts> equations = {
     {"4,94065645841247E-324", "1,23456789012345E-320", "-9,87654321098765E+300"},
 };
 
+// The hardest fields a user can type: 32 767 digits each (the most a field
+// holds), and numbers as far apart as the program reads (1E-99999 beside
+// 1E+300), whose exact values have hundreds of thousands of digits.
+constexpr double longestGoalSeconds = 0.020;
+const std::vector<calc::EquationTexts> longest = [] {
+    const std::string sevens = "1," + std::string(32765, '7'), threes = "-9," + std::string(32764, '3');
+    return std::vector<calc::EquationTexts>{
+        {sevens, threes, sevens},
+        {"1E-99999", "1", "1E-99999"},
+        {"1E-99999", "-1E+300", "1E+300"},
+        {"1E-99999", sevens, threes},
+    };
+}();
+
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 struct Figures {
@@ -101,6 +115,15 @@ void report(Form1 &form)
         std::printf("    a=%-24s %8.3f / %8.3f ms\n", t.a.c_str(), f.median() * 1e3, f.worst() * 1e3);
     }
 
+    double worstLongest = 0;
+    std::printf("  content for the longest fields, median / worst:\n");
+    for (const calc::EquationTexts &t : longest) {
+        const Figures f = timed([&] { benchmark::DoNotOptimize(calc::plainText(calc::explainEquation(t))); });
+        worstLongest = std::max(worstLongest, f.median());
+        std::printf("    a=%-12.12s b=%-12.12s %8.3f / %8.3f ms\n", t.a.c_str(), t.b.c_str(), f.median() * 1e3,
+                    f.worst() * 1e3);
+    }
+
     // The same in the window: the fields read, the steps laid out as rich
     // text and the graph given its curve.
     form.mnuExplain->trigger();
@@ -142,6 +165,8 @@ void report(Form1 &form)
     std::printf("Goals:\n");
     std::printf("  content under %.0f ms (slowest median %.3f ms): %s\n", contentGoalSeconds * 1e3, worstContent * 1e3,
                 verdict(worstContent < contentGoalSeconds));
+    std::printf("  content for the longest fields under %.0f ms (slowest median %.3f ms): %s\n",
+                longestGoalSeconds * 1e3, worstLongest * 1e3, verdict(worstLongest < longestGoalSeconds));
     std::printf("  the window brought up to date under %.0f ms (slowest median %.3f ms): %s\n", contentGoalSeconds * 1e3,
                 worstWindow * 1e3, verdict(worstWindow < contentGoalSeconds));
     std::printf("  repaint of the graph under %.0f ms at any zoom (slowest median %.3f ms): %s\n\n",

@@ -328,13 +328,17 @@ std::optional<ExactRoots> exactRoots(const mpq_class &a, const mpq_class &b, con
     out.d = b * b - 4 * a * c;
 
     // The same equation with whole coefficients A, B, C (times the least
-    // common multiple of the denominators), with the same roots.
+    // common multiple of the denominators), with the same roots; made by
+    // exact division, without the gcd that a product of rationals takes.
     mpz_class l;
     mpz_lcm(l.get_mpz_t(), a.get_den_mpz_t(), b.get_den_mpz_t());
     mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), c.get_den_mpz_t());
-    const mpq_class lq(l);
-    const mpq_class as = a * lq, bs = b * lq, cs = c * lq;
-    const mpz_class &A = as.get_num(), &B = bs.get_num(), &C = cs.get_num();
+    auto scaled = [&l](const mpq_class &v) {
+        mpz_class out;
+        mpz_divexact(out.get_mpz_t(), l.get_mpz_t(), v.get_den_mpz_t());
+        return mpz_class(out * v.get_num());
+    };
+    const mpz_class A = scaled(a), B = scaled(b), C = scaled(c);
     const mpz_class D = B * B - 4 * A * C;
 
     const bool complex = D < 0;
