@@ -64,6 +64,17 @@ TEST_F(FilesWindow, ARemovedWorkingFolderIsToldOnSaveLoadAndExit)
     EXPECT_TRUE(programEnded);
 }
 
+TEST_F(FilesWindow, TheStartRemovesWhatAKilledSaveLeftBesideEitherFile)
+{
+    for (const char *name : {".log.txt.Ab12Cd", ".tavrel.ini.Xy34Zw", ".log.txt.Ab12C"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("half a file") == 11);
+    }
+    start();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral(".log.txt.Ab12C"), QStringLiteral("tavrel.ini")}));
+}
+
 // The earlier journal is longer than the new one: the rewrite cuts the file,
 // the write stops at the limit, and so does the putting back.
 TEST_F(FilesWindow, DISABLED_FailedRewriteInPlaceThatCannotPutTheOldBytesBackChild)

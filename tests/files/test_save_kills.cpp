@@ -181,13 +181,21 @@ TEST_P(SaveKills, LeaveTheOldOrTheNewJournalWholeAndNothingAfterTheNextStart)
         else
             ADD_FAILURE() << "log.txt is neither journal whole after a kill at " << after << " ms: " << now.size()
                           << " bytes";
-        leftBehind += int(namesIn(here).size()) - 2; // log.txt and tavrel.ini
+        for (const QString &name : namesIn(here))
+            if (name != u"log.txt" && name != u"tavrel.ini") {
+                ++leftBehind;
+                std::cout << "left by a kill at " << after << " ms: " << name.toStdString() << '\n';
+            }
 
         std::unique_ptr<QProcess> next(startChild(QStringLiteral("SaveKillsChild.DISABLED_StartOnly"), here));
         ASSERT_TRUE(next->waitForFinished(120000));
         ASSERT_EQ(next->exitCode(), 0) << next->readAllStandardOutput().toStdString();
         EXPECT_EQ(namesIn(here), (QStringList{QStringLiteral("log.txt"), QStringLiteral("tavrel.ini")}));
     }
+    // A new file that has no name while it is written leaves one only when
+    // the kill falls between its naming and its rename, two calls apart; a
+    // named one would be left by most kills during the write.
+    EXPECT_LE(leftBehind, 1);
     std::cout << c.name << ": a save takes " << saveNs / 1000 << " us; of 30 kills up to " << upTo
               << " ms into it, " << old << " left the earlier journal, " << renewed << " the new one; "
               << leftBehind << " files were left beside it until the next start (seed " << seed << ")\n";
