@@ -214,6 +214,14 @@ public:
     int fd() const { return fd_.get(); }
     const QByteArray &path() const { return path_; }
     void renamed() { path_.clear(); }
+    // Gives the file's room back at once.
+    void discard()
+    {
+        if (!path_.isEmpty())
+            ::unlink(path_.constData());
+        path_.clear();
+        fd_.reset();
+    }
 
     // Makes the file, private to the user until it is complete; 0 or the
     // error number.
@@ -575,8 +583,10 @@ Status writeFile(const QString &path, QByteArrayView bytes, Identity *written)
             const int refusal = errno;
             // A folder with the sticky bit refuses to replace another
             // user's file that the user may still write.
-            if ((refusal == EPERM || refusal == EACCES) && t.earlier.valid())
+            if ((refusal == EPERM || refusal == EACCES) && t.earlier.valid()) {
+                fresh.discard();
                 return rewriteInPlace(t, bytes, written);
+            }
             return Status::failure(reasonIn(refusal, t.folder), ifKept);
         }
         fresh.renamed();
