@@ -67,6 +67,17 @@ void prepareNoNewFile(const QString &here, const QByteArray &earlier)
     ASSERT_EQ(::chmod(QFile::encodeName(here).constData(), 0555), 0);
 }
 
+// The last word before the child: LeakSanitizer, in a sanitized build,
+// cannot run under strace, and is left out there; the same code runs with
+// it in the other tests.
+QStringList withoutLeakCheck()
+{
+    QString options = qEnvironmentVariable("ASAN_OPTIONS");
+    if (!options.isEmpty())
+        options += u':';
+    return {QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=") + options + QStringLiteral("detect_leaks=0")};
+}
+
 const QStringList asNobody{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
                            QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
 
@@ -163,6 +174,9 @@ TEST(NamedNewFileChild, DISABLED_Side)
 
 TEST(NamedNewFile, WithoutProcASaveIsWholeAndLeavesNothing)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "a sanitized program reads its options and runs its leak check through /proc";
+#endif
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody, nobody), 0);
@@ -357,6 +371,7 @@ TEST_P(TracedSave, WritesSyncsRenamesThenSyncsTheFolder)
         prepareNoNewFile(here, earlier);
         wrapper += asNobody;
     }
+    wrapper += withoutLeakCheck();
     const ChildRun run = runChild(wrapper.first(), wrapper.mid(1),
                                   QStringLiteral("Rows/TracedSaveChild.DISABLED_Side/") + QString::fromStdString(rowName(c)),
                                   here);
