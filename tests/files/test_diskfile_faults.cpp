@@ -1,5 +1,6 @@
 // The disk layer's promises that need a process of their own: the rewrite
-// in place (an unprivileged user in a folder that takes no new file), the
+// in place (an unprivileged user in a folder that takes no new file, also on
+// a full disk in a mount namespace of the child's own), the
 // order of the system calls of a save (read from strace), and the named new
 // file where an unnamed one cannot be named (no /proc, no privilege). The
 // test program runs one of its own disabled tests as the child.
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +156,60 @@ TEST_P(InPlace, RewritesWholeWithoutStaleLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, InPlace, ::testing::ValuesIn(inPlaceRows), ByContent());
+
+// --- The room of a longer content, reserved before the rewrite ------------------
+
+// Fills the file system: whole pages first, then single bytes.
+void fillDisk()
+{
+    const int fd = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const QByteArray page(4096, 'f');
+    while (::write(fd, page.constData(), page.size()) == page.size()) {
+    }
+    while (::write(fd, "f", 1) == 1) {
+    }
+    ::close(fd);
+}
+
+TEST(ReservedRoomChild, DISABLED_Side)
+{
+    const QString here = childDir();
+    if (here.isEmpty())
+        GTEST_SKIP() << "runs only as the child of ReservedRoom.AFullDiskFailsTheRewriteBeforeAnyByteChanges";
+    ASSERT_TRUE(QDir::setCurrent(here));
+    // Root, in a mount namespace of its own on a small tmpfs, leaves an
+    // earlier journal that the user may write but not read (so no old byte
+    // could be put back), fills the disk, closes the folder to new files and
+    // becomes the user.
+    const QByteArray earlier = journal::encodeJournal(entriesOf(2), fixedClock);
+    ASSERT_TRUE(writeAll(QStringLiteral("log.txt"), earlier));
+    ASSERT_EQ(::chown("log.txt", nobody, nobody), 0);
+    ASSERT_EQ(::chmod("log.txt", 0200), 0);
+    fillDisk();
+    ASSERT_EQ(::chmod(".", 0555), 0);
+    ASSERT_EQ(::setgroups(0, nullptr), 0);
+    ASSERT_EQ(::setresgid(nobody, nobody, nobody), 0);
+    ASSERT_EQ(::setresuid(nobody, nobody, nobody), 0);
+
+    const files::Status saved =
+        files::writeFile(QStringLiteral("log.txt"), journal::encodeJournal(entriesOf(1800), fixedClock));
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.reason, QStringLiteral("на диске нет свободного места"));
+    EXPECT_EQ(saved.earlier, files::Earlier::kept);
+    ASSERT_EQ(::chmod("log.txt", 0600), 0);
+    EXPECT_EQ(contents(QStringLiteral("log.txt")), earlier);
+}
+
+TEST(ReservedRoom, AFullDiskFailsTheRewriteBeforeAnyByteChanges)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    expectChildPasses({QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount -t tmpfs -o size=1m tavrel-test \"$1\" && shift && exec \"$@\""),
+                       QStringLiteral("sh"), dir.path()},
+                      QStringLiteral("ReservedRoomChild.DISABLED_Side"), dir.path());
+}
 
 // --- Where an unnamed new file cannot be named --------------------------------
 
