@@ -57,7 +57,11 @@ def focus(control):
 
 
 def text_of(control):
-    text = control.queryText()
+    """The control's text, or None when it has no text interface."""
+    try:
+        text = control.queryText()
+    except NotImplementedError:
+        return None
     return text.getText(0, text.characterCount)
 
 
@@ -83,8 +87,9 @@ def main(argv):
     if command == "text":
         wanted = argv[4]
         if until(lambda: True if text_of(control) == wanted else None) is None:
-            print(f"atspi-control: {role} «{name}» holds «{text_of(control)}», not «{wanted}»",
-                  file=sys.stderr)
+            held = text_of(control)
+            held = "no text" if held is None else f"«{held}»"
+            print(f"atspi-control: {role} «{name}» holds {held}, not «{wanted}»", file=sys.stderr)
             return 1
         return 0
     box = control.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

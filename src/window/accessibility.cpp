@@ -1,7 +1,8 @@
 // Qt builds what screen readers see of a widget from its class; a few of the
 // program's controls need more than that: a field whose label lies in
-// another frame, a drop-down list that Qt labels by its frame, an empty label
-// that Qt names after its frame, the menu "?" and the About window. Those
+// another frame, a drop-down list that Qt labels by its frame and gives no
+// text, an empty label that Qt names after its frame, the menu "?" and the
+// About window. Those
 // objects carry marks, and a factory of interfaces wraps Qt's interface of a
 // marked object in one that corrects what the marks say.
 
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,6 +22,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 namespace ui {
 
@@ -29,10 +32,11 @@ const char *const byBuddiesMark = "tavrel.accessibleByBuddies";
 const char *const nameMark = "tavrel.accessibleName";
 const char *const roleMark = "tavrel.accessibleRole";
 const char *const textNameMark = "tavrel.accessibleNameIsText";
+const char *const chosenTextMark = "tavrel.accessibleChosenText";
 
 bool isMarked(const QObject *object)
 {
-    for (const char *what : {byBuddiesMark, nameMark, roleMark, textNameMark})
+    for (const char *what : {byBuddiesMark, nameMark, roleMark, textNameMark, chosenTextMark})
         if (object->property(what).isValid())
             return true;
     return false;
@@ -51,9 +55,50 @@ QList<QLabel *> buddiesOf(const QObject *object)
     return found;
 }
 
+// The chosen item's text of a drop-down list, read only, as one line with
+// the caret at its start.
+class ChosenText : public QAccessibleTextInterface {
+public:
+    explicit ChosenText(QComboBox *selector) : selector_(selector) {}
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return whole().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(whole().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    QString whole() const { return selector_ ? selector_->currentText() : QString(); }
+    QPointer<QComboBox> selector_;
+};
+
 class Corrected : public QAccessibleInterface {
 public:
-    explicit Corrected(QAccessibleInterface *qts) : qts_(qts), object_(qts->object()) {}
+    explicit Corrected(QAccessibleInterface *qts) : qts_(qts), object_(qts->object())
+    {
+        auto *selector = qobject_cast<QComboBox *>(object_);
+        if (selector && selector->property(chosenTextMark).toBool())
+            chosenText_ = std::make_unique<ChosenText>(selector);
+    }
 
     bool isValid() const override { return object_ && qts_->isValid(); }
     QObject *object() const override { return object_; }
@@ -120,6 +165,8 @@ public:
     QColor backgroundColor() const override { return qts_->backgroundColor(); }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
+        if (type == QAccessible::TextInterface && chosenText_)
+            return static_cast<QAccessibleTextInterface *>(chosenText_.get());
         return qts_->interface_cast(type);
     }
     void virtual_hook(int id, void *data) override { qts_->virtual_hook(id, data); }
@@ -128,6 +175,7 @@ private:
     // Qt's own interface of the object; Qt's cache of interfaces keeps it.
     QAccessibleInterface *qts_;
     QPointer<QObject> object_;
+    std::unique_ptr<ChosenText> chosenText_;
 };
 
 // Set while Qt's own interface of a marked object is being made.
@@ -210,6 +258,8 @@ void presentWithRole(QObject *object, QAccessible::Role role)
     mark(object, roleMark, static_cast<int>(role));
 }
 
+void presentWithChosenText(QComboBox *selector) { mark(selector, chosenTextMark, true); }
+
 namespace {
 
 // What the screen shows after a click of a solving button, when the click
@@ -258,6 +308,7 @@ void describeForScreenReaders(Form1 &form)
         label->setBuddy(control);
         presentByBuddies(control);
     }
+    presentWithChosenText(form.Combo1);
 
     // The two buttons "Решить" sound alike.
     form.Command1->setAccessibleDescription(QStringLiteral("решить уравнение"));

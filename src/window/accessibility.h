@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QObject;
 class QString;
@@ -23,8 +24,12 @@ void presentWithName(QObject *object, const QString &name);
 // after its frame then);
 void presentByText(QLabel *label);
 // the object has the role `role` (the About window is a dialog, Qt would
-// call it a client area).
+// call it a client area);
 void presentWithRole(QObject *object, QAccessible::Role role);
+// the drop-down list holds the text of its chosen item, as the text that it
+// shows: Qt 6.4 gives a closed one neither a text nor a selected item, where
+// a screen reader looks for the value it speaks.
+void presentWithChosenText(QComboBox *selector);
 
 // Qt 6.4 has no way to make a screen reader speak a text, but a
 // notification that comes into view is spoken wherever the focus is: this one

@@ -2,9 +2,10 @@
 # What a screen reader gets from the program over AT-SPI, in Xvfb with a
 # private session bus and accessibility bus:
 #   screen_reader.sh path/to/tavrel
-# the labels of the fields and of the rounding selector, the buttons' names
-# and descriptions, the help menu's name, the About window as a dialog, and
-# the result of a solve told by a notification coming into view.
+# the labels of the fields and of the rounding selector, the selector's value
+# as its text and as Orca speaks it, the buttons' names and descriptions, the
+# help menu's name, the About window as a dialog, and the result of a solve
+# told by a notification coming into view.
 set -euo pipefail
 
 bin=$(realpath "${1:?usage: screen_reader.sh path/to/tavrel}")
@@ -15,9 +16,10 @@ scripts=$(realpath "$here/../../scripts")
 source "$scripts/e2e-lib.sh"
 on_private_bus "$0" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-a11y.XXXXXX")
-listener_pid=""
+listener_pid="" orca_pid=""
 cleanup() {
   [[ -n $listener_pid ]] && kill "$listener_pid" 2>/dev/null
+  [[ -n $orca_pid ]] && kill "$orca_pid" 2>/dev/null
   stop_app
   stop_x
   rm -rf "$work"
@@ -63,6 +65,55 @@ expect "$work/tree.txt" \
   'menu item «Справка»' 'menu item «Файл»'
 refuse "$work/tree.txt" 'label «Журнал»' 'label «Журнал» labelled-by «Журнал»' \
   'combo box «0» labelled-by «Округлять до:», «Журнал»' 'menu item «?»'
+
+# The selector's value is its text, where a screen reader looks for it: Qt
+# gives a closed drop-down list neither a text nor a selected item.
+if ! holds_text "combo box" "*" 0; then
+  echo "the rounding selector does not hold its value «0» as its text" >&2
+  failures=$((failures + 1))
+fi
+
+# What Orca speaks, from its debug log, with speech off and its own texts
+# in English. Orca writes the log through a buffer: each poll presses Shift,
+# which Orca logs, so that what it said comes out.
+spoken() { sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'{.*$/\1/p" "$work/orca.log"; }
+orca_said() { # orca_said TEXT [NEXT] — TEXT spoken, and NEXT right after it
+  xdotool key shift
+  if (($# == 1)); then spoken | grep -qxF -- "$1"; return; fi
+  spoken | grep -A1 -xF -- "$1" | grep -qxF -- "$2"
+}
+orca_runs() {
+  /usr/bin/python3 -c 'import pyatspi, sys
+sys.exit(not any(a is not None and a.name == "orca" for a in pyatspi.Registry.getDesktop(0)))'
+}
+expect_spoken() { # expect_spoken WHAT TEXT [NEXT]
+  local what=$1; shift
+  if ! wait_for orca_said "$@"; then
+    echo "Orca did not speak $what: «$*»; it spoke:" >&2
+    spoken | tail -n 5 >&2
+    failures=$((failures + 1))
+  fi
+}
+LANG=C.UTF-8 LANGUAGE="" orca --replace --disable speech --debug-file "$work/orca.log" \
+  >"$work/orca.out" 2>&1 &
+orca_pid=$!
+if wait_for orca_runs; then
+  keys Tab                                # into b
+  expect_spoken "the field b it follows" "b = text."
+  keys Tab Tab                            # c, then the selector
+  expect_spoken "the selector with its value «0»" "Округлять до: combo box." "0."
+  keys Down Down shift+Tab Tab            # «2», away and back
+  expect_spoken "the selector with its value «2»" "Округлять до: combo box." "2."
+  keys Up Up
+  kill -INT "$orca_pid"
+  wait_for bash -c "! kill -0 $orca_pid 2>/dev/null" || kill "$orca_pid"
+  wait "$orca_pid" 2>/dev/null
+else
+  echo "Orca did not come onto the accessibility bus" >&2
+  failures=$((failures + 1))
+fi
+orca_pid=""
+focus_on text a
 
 # A solve, by the keys a user presses, with an ear on what is sent.
 /usr/bin/python3 "$scripts/a11y-events.py" 15 object:state-changed:showing >"$work/events.txt" &

@@ -88,6 +88,27 @@ TEST_F(ScreenReader, FieldsStayEditableTextWithTheirValue)
     EXPECT_EQ(accessible(form->Combo1)->role(), QAccessible::ComboBox);
 }
 
+// The closed selector holds its chosen item as its text, where a screen
+// reader looks for the value it speaks; nothing can be typed into it.
+TEST_F(ScreenReader, SelectorHoldsItsChosenItemAsText)
+{
+    start();
+    QAccessibleInterface *selector = accessible(form->Combo1);
+    QAccessibleTextInterface *text = selector->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(selector->editableTextInterface(), nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("0"));
+    choose(10);
+    EXPECT_EQ(text->characterCount(), 2);
+    EXPECT_EQ(text->text(0, 2), QStringLiteral("10"));
+    int start = -1, end = -1;
+    EXPECT_EQ(text->textAtOffset(1, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("10"));
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 2));
+    choose(-1); // nothing chosen
+    EXPECT_EQ(text->characterCount(), 0);
+}
+
 TEST_F(ScreenReader, TheTwoSolveButtonsSayWhatTheySolve)
 {
     create();
