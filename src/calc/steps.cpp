@@ -722,14 +722,15 @@ std::string WorkedSolution::withoutB()
     line(K::Step, squareLine);
     if (isRationalSquare(square)) {
         const Shown r = shownRoot(rationalSqrt(square), decimalsTyped_);
-        line(K::Step, Chain("x = \u00b1" + rootSign + inParens(x2.text), x2.exact).then("\u00b1" + r.text, r.exact).text());
+        line(K::Step, Chain("x").then("\u00b1" + rootSign + inParens(x2.text), x2.exact).then("\u00b1" + r.text, r.exact).text());
         root1_ = values_.x1 > 0 ? r.text : minus + r.text;
         root2_ = values_.x1 > 0 ? minus + r.text : r.text;
         rootsExact_ = r.exact;
     } else {
         if (square.get_den() == 1)
             surdStep("", square);
-        Chain chain("x = \u00b1" + rootSign + inParens(x2.text), x2.exact);
+        Chain chain("x");
+        chain.then("\u00b1" + rootSign + inParens(x2.text), x2.exact);
         if (exactForms_) {
             chain.then(surdText(roots_, "\u00b1"), true);
             root1_ = surdRoot(roots_, true);
