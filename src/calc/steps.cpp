@@ -66,7 +66,7 @@ std::string schoolText(const std::string &text)
     if (e == std::string::npos)
         return withMinusSigns(text);
     const std::string mantissa = text.substr(0, e);
-    const std::string power = "10" + superscript(std::string_view(text).substr(e + 1));
+    std::string power = "10" + superscript(std::string_view(text).substr(e + 1));
     if (mantissa == "1")
         return power;
     if (mantissa == "-1")
@@ -246,7 +246,11 @@ std::string polynomialText(const std::string (&coefficients)[N], const char *con
         if (out.empty())
             out = (negative ? minus : "") + magnitude + powers[i];
         else
-            out += (negative ? " " + minus + " " : " + ") + magnitude + powers[i];
+        {
+            out += negative ? " " + minus + " " : " + ";
+            out += magnitude;
+            out += powers[i];
+        }
     }
     return out.empty() ? "0" : out;
 }
@@ -329,7 +333,7 @@ std::string surdText(const ExactRoots &roots, const std::string &op)
         const bool digitBefore = part.back() >= '0' && part.back() <= '9';
         return sign + part + (digitBefore ? "/" : " / ") + roots.s.get_str();
     }
-    const std::string inner = withMinusSigns(roots.p.get_str()) + " " + op + " " + part;
+    std::string inner = withMinusSigns(roots.p.get_str()) + " " + op + " " + part;
     if (roots.s == 1)
         return inner;
     return "(" + inner + ") / " + roots.s.get_str();
