@@ -114,6 +114,73 @@ const SignalCase signalCases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, true
 
 const QString readyName = QStringLiteral("ready");
 
+// A child process that runs one disabled test of this program in `dir`
+// (the child's directory), starting with the three signals' default actions
+// or, where asked, with SIGINT ignored, as a shell starts a background job.
+class WindowChild {
+public:
+    WindowChild(const QString &test, const QString &dir, bool sigintIgnored = false)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childDirVariable), dir);
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.setChildProcessModifier([sigintIgnored] {
+            for (int s : {SIGTERM, SIGHUP, SIGINT})
+                std::signal(s, SIG_DFL);
+            if (sigintIgnored)
+                std::signal(SIGINT, SIG_IGN);
+        });
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
+    }
+    ~WindowChild()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    // Until the child has made the file; false when it ended first.
+    bool waitFor(const QString &path)
+    {
+        if (!process_.waitForStarted())
+            return false;
+        const bool there = QTest::qWaitFor(
+            [&] { return QFileInfo::exists(path) || process_.state() == QProcess::NotRunning; }, 60000);
+        output += process_.readAll().toStdString();
+        return there && process_.state() == QProcess::Running;
+    }
+    void send(int signal) { EXPECT_EQ(::kill(static_cast<pid_t>(process_.processId()), signal), 0); }
+    // Until the child ends, for a minute at most; it is killed after that.
+    bool ended()
+    {
+        const bool done = process_.waitForFinished(60000);
+        output += process_.readAll().toStdString();
+        return done;
+    }
+    // Whether the child catches (field "SigCgt") or ignores ("SigIgn") the
+    // signal, as its /proc status tells.
+    bool signalIn(const char *field, int signal) const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray prefix = QByteArray(field) + ':';
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(prefix))
+                return (line.mid(prefix.size()).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+        return false;
+    }
+    // The signal that ended the child; 0 when it exited by itself.
+    int endedBy() const { return process_.exitStatus() == QProcess::CrashExit ? process_.exitCode() : 0; }
+
+    std::string output;
+
+private:
+    QProcess process_;
+};
+
 } // namespace
 
 class RecoveryAtSignal : public Recovery, public ::testing::WithParamInterface<SignalCase> {};
@@ -145,36 +212,15 @@ TEST_P(RecoveryAtSignal, DISABLED_Child)
 TEST_P(RecoveryAtSignal, KeepsAnUnsavedJournalAndEnds)
 {
     const SignalCase row = GetParam();
-    const QString test = QStringLiteral("Signals/RecoveryAtSignal.DISABLED_Child/")
-                         + QString::fromStdString(rowName(row));
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(childDirVariable), dir.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // The child starts with the signals' default actions, whatever this
-    // process inherited.
-    child.setChildProcessModifier([] {
-        for (int s : {SIGTERM, SIGHUP, SIGINT})
-            std::signal(s, SIG_DFL);
-    });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool ready = QTest::qWaitFor(
-        [&] { return QFileInfo::exists(pathOf(readyName)) || child.state() == QProcess::NotRunning; }, 60000);
-    ASSERT_TRUE(ready && child.state() == QProcess::Running) << child.readAll().toStdString();
-    ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), row.signal), 0);
-    const bool ended = child.waitForFinished(60000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    const std::string output = child.readAll().toStdString();
-    ASSERT_TRUE(ended) << output;
+    WindowChild child(QStringLiteral("Signals/RecoveryAtSignal.DISABLED_Child/")
+                          + QString::fromStdString(rowName(row)),
+                      dir.path());
+    ASSERT_TRUE(child.waitFor(pathOf(readyName))) << child.output;
+    child.send(row.signal);
+    ASSERT_TRUE(child.ended()) << child.output;
+    const std::string &output = child.output;
     // Ended by the signal itself, as without a handler.
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
-    EXPECT_EQ(child.exitCode(), row.signal) << output;
+    EXPECT_EQ(child.endedBy(), row.signal) << output;
     EXPECT_EQ(output.find("[  FAILED  ]"), std::string::npos) << output;
 
     QStringList expectedFiles{QStringLiteral("ready"), QStringLiteral("tavrel.ini")};
@@ -205,6 +251,54 @@ TEST_P(RecoveryAtSignal, KeepsAnUnsavedJournalAndEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RecoveryAtSignal, ::testing::ValuesIn(signalCases), ByContent());
+
+// A program whose event loop is stuck still ends at the second signal of a
+// kind, by that signal; the first found no loop to keep the journal.
+TEST_F(Recovery, DISABLED_StuckChild)
+{
+    const QString here = childDir();
+    if (here.isEmpty())
+        GTEST_SKIP() << "runs only as the child of Recovery.AStuckProgramEndsAtTheSecondSignal";
+    ASSERT_TRUE(QDir::setCurrent(here));
+    startTelling();
+    form->guardJournalAtEnd();
+    makeJournal();
+    ASSERT_TRUE(writeAll(readyName, "ready"));
+    // No event is handled from here on; each signal that returns is told.
+    for (;;) {
+        ::pause();
+        writeAll(QStringLiteral("signalled"), "signalled");
+    }
+}
+
+TEST_F(Recovery, AStuckProgramEndsAtTheSecondSignal)
+{
+    WindowChild child(QStringLiteral("Recovery.DISABLED_StuckChild"), dir.path());
+    ASSERT_TRUE(child.waitFor(pathOf(readyName))) << child.output;
+    child.send(SIGTERM);
+    ASSERT_TRUE(child.waitFor(pathOf(QStringLiteral("signalled")))) << child.output;
+    child.send(SIGTERM);
+    ASSERT_TRUE(child.ended()) << child.output;
+    EXPECT_EQ(child.endedBy(), SIGTERM) << child.output;
+    EXPECT_FALSE(recoveryExists());
+}
+
+// SIGINT ignored from the start (a background job's) stays ignored: the
+// SIGTERM after it is the one that ends the program.
+TEST_F(Recovery, ASigintIgnoredAtStartStaysIgnored)
+{
+    WindowChild child(QStringLiteral("Signals/RecoveryAtSignal.DISABLED_Child/Sigterm_Unsaved"), dir.path(), true);
+    ASSERT_TRUE(child.waitFor(pathOf(readyName))) << child.output;
+    EXPECT_TRUE(child.signalIn("SigIgn", SIGINT));
+    EXPECT_FALSE(child.signalIn("SigCgt", SIGINT));
+    for (int caught : {SIGTERM, SIGHUP})
+        EXPECT_TRUE(child.signalIn("SigCgt", caught)) << caught;
+    child.send(SIGINT);
+    child.send(SIGTERM);
+    ASSERT_TRUE(child.ended()) << child.output;
+    EXPECT_EQ(child.endedBy(), SIGTERM) << child.output;
+    EXPECT_EQ(readAll(recovery()), savedBytesOfThreeEntries());
+}
 
 // --- The offer at start -------------------------------------------------------
 
