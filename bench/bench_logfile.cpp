@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,6 +98,15 @@ void DurableWrite(benchmark::State &state)
         if (!renamed)
             state.SkipWithError("durable write failed");
     }
+    finish(state);
+}
+
+// The file layer alone: the bytes, made once, written as Save writes them.
+void WriteFile(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (!journal::saveJournalFile(pathOf("log.txt"), fileBytes()).ok)
+            state.SkipWithError("write failed");
     finish(state);
 }
 
@@ -264,6 +274,7 @@ private:
 BENCHMARK(LoadOneLineOf100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DurableWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Encode)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(WindowSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadDecode)->Unit(benchmark::kMillisecond);
@@ -299,8 +310,21 @@ int main(int argc, char **argv)
     workDir = &dir;
     const QString previous = QDir::currentPath();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The disk's speed drifts with what else the machine does: by default
+    // each benchmark runs 5 times, the runs of all shuffled together, and
+    // the summary takes the median of each.
+    std::vector<char *> arguments(argv, argv + argc);
+    const bool repetitionsGiven = std::any_of(arguments.begin(), arguments.end(), [](const char *a) {
+        return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+    });
+    char repetitions[] = "--benchmark_repetitions=5";
+    char shuffled[] = "--benchmark_enable_random_interleaving=true";
+    if (!repetitionsGiven)
+        arguments.insert(arguments.begin() + 1, {repetitions, shuffled});
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -315,6 +339,10 @@ int main(int argc, char **argv)
         std::printf("floor: durable write (write, fsync, rename, folder fsync) %8.2f ms\n", durable);
     if (read > 0)
         std::printf("floor: read and decoding from Windows-1251 (iconv)        %8.2f ms\n", read);
+    const double encode = reporter.milliseconds("Encode"), write = reporter.milliseconds("WriteFile");
+    if (encode > 0 && write > 0 && durable > 0)
+        std::printf("Save's parts: making the bytes %.2f ms, writing them %.2f ms (%.2f times the durable write)\n",
+                    encode, write, write / durable);
     for (const Goal &g : goals) {
         const double t = reporter.milliseconds(g.what), floor = reporter.milliseconds(g.floor);
         if (t <= 0 || floor <= 0)
