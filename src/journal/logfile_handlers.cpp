@@ -6,6 +6,7 @@
 #include "window/desktop.h"
 #include "window/form1.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -118,6 +119,10 @@ bool Form1::logFileMayBeOverwritten()
         return true;
     const files::Identity now = files::identityOf(logFile);
     if (!now.exists || now == logFileSeen_)
+        return true;
+    // A folder or a pipe in its place is no journal to lose; the save that
+    // follows tells why it cannot write there.
+    if (!QFileInfo(logFile).isFile())
         return true;
     return askToOverwrite ? askToOverwrite() : askToOverwriteInABox(this);
 }

@@ -217,6 +217,21 @@ std::vector<ChangeCase> changeRows()
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedLogFileRows, ::testing::ValuesIn(changeRows()), ByContent());
 
+// Something other than a file in place of log.txt is no change to ask
+// about: Save tells why it cannot write there.
+TEST_F(ChangedLogFile, AFolderInPlaceIsToldNotAskedAbout)
+{
+    startTelling();
+    meet(Look::save);
+    ASSERT_TRUE(QFile::remove(log()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("log.txt")));
+    click(form->Command7);
+    EXPECT_EQ(overwriteQuestions, 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не сохранён"))) << messages.first().toStdString();
+    EXPECT_TRUE(form->Command7->isEnabled());
+}
+
 // Сохранить in the unsaved-journal question overwrites a changed file only
 // on yes too; on no, Exit does not go on and the journal stays.
 TEST_F(ChangedLogFile, ExitThatSavesAsksBeforeOverwriting)
