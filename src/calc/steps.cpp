@@ -546,6 +546,7 @@ private:
     bool exactForms_ = true;   // the exact roots are short enough to write
     std::string root1_, root2_; // their exact texts
     bool rootsExact_ = true;   // false when rational roots had to be rounded
+    mpq_class vertex_[2];      // (−b/2a; −D/4a), for the steps and the graph
 };
 
 Explanation WorkedSolution::build()
@@ -665,6 +666,8 @@ void WorkedSolution::quadratic()
     const mpq_class &A = exact_[0], &B = exact_[1], &C = exact_[2];
     roots_ = *exactRoots(A, B, C);
     values_ = rootValues(roots_);
+    vertex_[0] = -B / (2 * A);
+    vertex_[1] = -roots_.d / (4 * A);
     exactForms_ = roots_.kind == ExactRoots::Kind::TwoRational || roots_.kind == ExactRoots::Kind::OneRational
                   || readable(roots_);
     mainWindowVerdict();
@@ -1185,7 +1188,7 @@ void WorkedSolution::factored()
 
 void WorkedSolution::vertex()
 {
-    const mpq_class vx = -exact_[1] / (2 * exact_[0]), vy = -roots_.d / (4 * exact_[0]);
+    const mpq_class &vx = vertex_[0], &vy = vertex_[1];
     line(K::Vertex, std::string("Вершина параболы (ветви направлены ") + (exact_[0] > 0 ? "вверх" : "вниз")
                         + "): " + Chain("x\u2080 = " + minus + "b / (2a)").then(shown(vx)).text() + "; "
                         + Chain("y\u2080 = " + minus + "D / (4a)").then(shown(vy)).text());
@@ -1202,7 +1205,7 @@ void WorkedSolution::graph()
         if (!one)
             out_.marks.push_back({GraphMark::Kind::Root, g2, 0, rootLabel(x2Name, values_.x2)});
     }
-    const mpq_class vx = -exact_[1] / (2 * exact_[0]), vy = -roots_.d / (4 * exact_[0]);
+    const mpq_class &vx = vertex_[0], &vy = vertex_[1];
     out_.marks.push_back({GraphMark::Kind::Vertex, nearestDouble(vx), nearestDouble(vy), vertexLabel(vx, vy)});
     out_.drawable = std::isfinite(out_.a) && std::isfinite(out_.b) && std::isfinite(out_.c);
     for (const GraphMark &m : out_.marks)
