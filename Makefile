@@ -23,7 +23,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-transla
 TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev libsm-dev libmpfr-dev libgsl-dev \
                   xvfb xauth xdotool x11-utils x11-xkb-utils xclip imagemagick openbox \
                   desktop-file-utils appstream dpkg-dev file lintian man-db \
-                  python3-pyatspi at-spi2-core dbus orca strace
+                  python3-pyatspi at-spi2-core dbus orca strace poppler-utils qt6-gtk-platformtheme
 PACKAGE_PACKAGES := dpkg-dev file
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 TIDY_PACKAGES  := clang-tidy-14

@@ -1,6 +1,7 @@
 #include "explain/solutionwindow.h"
 
 #include "explain/parabolagraph.h"
+#include "explain/solutionpaper.h"
 #include "explain/placement.h"
 #include "files/diskfile.h"
 #include "window/accessibility.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,8 +22,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QSvgGenerator>
 #include <QTextBrowser>
@@ -29,51 +34,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
-
-// A step in rich text that wraps only between terms: a space inside the
-// brackets of a formula or beside a slash never breaks («(x − 6)»,
-// «(−b ± √D) / 2a»), and the slash is the division slash, which the line
-// breaking keeps with both its neighbours («−c/a», «(3 + √5)/2»). Both are
-// visible characters, read and copied as a space and a slash are. Brackets
-// of words («(ветви направлены вверх)») wrap as any words do.
-QString html(const std::string &step)
-{
-    const QString text = QString::fromStdString(step);
-    QString out;
-    out.reserve(text.size() + text.size() / 4);
-    std::vector<bool> open; // per open bracket: whether it holds words
-    int formulaBrackets = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch == u'(' || ch == u'[') {
-            const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
-            const bool words = next.isLetter() && next.script() == QChar::Script_Cyrillic;
-            open.push_back(words);
-            formulaBrackets += words ? 0 : 1;
-        } else if ((ch == u')' || ch == u']') && !open.empty()) {
-            formulaBrackets -= open.back() ? 0 : 1;
-            open.pop_back();
-        }
-        if (ch == u' ') {
-            const bool besideSlash = (i > 0 && text[i - 1] == u'/') || (i + 1 < text.size() && text[i + 1] == u'/');
-            out += formulaBrackets > 0 || besideSlash ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
-        } else if (ch == u'/') {
-            out += QChar(0x2215);
-        } else if (ch == u'<') {
-            out += QStringLiteral("&lt;");
-        } else if (ch == u'>') {
-            out += QStringLiteral("&gt;");
-        } else if (ch == u'&') {
-            out += QStringLiteral("&amp;");
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
 
 // A colour between the text and the background of a palette: the secondary
 // lines of the steps, readable on a light and on a dark desktop alike.
@@ -141,6 +103,16 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     copyButton->setEnabled(false); // nothing to copy before the first steps
     saveButton = new ui::Button(QStringLiteral("Сохранить &график…"), this);
     saveButton->setObjectName(QStringLiteral("saveGraph"));
+    printButton = new ui::Button(QStringLiteral("&Печать…"), this);
+    printButton->setObjectName(QStringLiteral("print"));
+    printButton->setToolTip(QStringLiteral("Печать решения и графика (Ctrl+P)"));
+    pdfButton = new ui::Button(QStringLiteral("Сохранить как &PDF…"), this);
+    pdfButton->setObjectName(QStringLiteral("savePdf"));
+    auto *printKey = new QShortcut(QKeySequence::Print, this);
+    connect(printKey, &QShortcut::activated, this, [this] {
+        if (printButton->isEnabled())
+            print();
+    });
     auto *hint = new QLabel(QStringLiteral("Колесо мыши или +/− — масштаб, перетаскивание или стрелки — "
                                            "сдвиг, двойной щелчок или Home — исходный вид"),
                             this);
@@ -150,6 +122,8 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(copyButton);
     buttons->addWidget(saveButton);
+    buttons->addWidget(printButton);
+    buttons->addWidget(pdfButton);
     buttons->addWidget(hint, 1);
 
     auto *layout = new QVBoxLayout(this);
@@ -159,6 +133,8 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
 
     connect(copyButton, &QPushButton::clicked, this, &SolutionWindow::copySteps);
     connect(saveButton, &QPushButton::clicked, this, &SolutionWindow::saveGraphAs);
+    connect(printButton, &QPushButton::clicked, this, &SolutionWindow::print);
+    connect(pdfButton, &QPushButton::clicked, this, &SolutionWindow::savePdfAs);
     connect(form, &Form1::solveDone, this, [this] {
         if (isVisible())
             refresh();
@@ -168,6 +144,15 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
         return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить график"),
                                             QStringLiteral("график.png"),
                                             QStringLiteral("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"));
+    };
+    askPdfPath = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить как PDF"),
+                                            QStringLiteral("решение.pdf"), QStringLiteral("Документ PDF (*.pdf)"));
+    };
+    askPrinter = [this](QPrinter &printer) {
+        QPrintDialog dialog(&printer, this);
+        dialog.setWindowTitle(QStringLiteral("Печать решения"));
+        return dialog.exec() == QDialog::Accepted;
     };
     resize(1040, 580);
 }
@@ -189,6 +174,8 @@ void SolutionWindow::refresh()
     // bad field) stands beside the hint that there are none.
     copyButton->setEnabled(!explanation_.lines.empty());
     saveButton->setEnabled(graph->hasCurve());
+    printButton->setEnabled(!explanation_.lines.empty());
+    pdfButton->setEnabled(!explanation_.lines.empty());
 }
 
 // The steps in the colours of the desktop's palette, made anew when the
@@ -196,28 +183,7 @@ void SolutionWindow::refresh()
 void SolutionWindow::showSteps()
 {
     const QPalette &palette = stepsView->palette();
-    const QString secondary = mixed(palette, 0.72);
-    QString body;
-    using K = calc::StepLine::Kind;
-    for (const calc::StepLine &line : explanation_.lines) {
-        const QString text = html(line.text);
-        switch (line.kind) {
-        case K::Equation:
-            body += QStringLiteral("<p style='font-size:17px; font-weight:bold; margin-bottom:8px'>") + text
-                    + QStringLiteral("</p>");
-            break;
-        case K::Roots:
-            body += QStringLiteral("<p style='font-weight:bold'>") + text + QStringLiteral("</p>");
-            break;
-        case K::Conclusion:
-        case K::Decimals:
-            body += QStringLiteral("<p style='color:") + secondary + QStringLiteral("'>") + text
-                    + QStringLiteral("</p>");
-            break;
-        default:
-            body += QStringLiteral("<p>") + text + QStringLiteral("</p>");
-        }
-    }
+    QString body = paper::stepsHtml(explanation_, mixed(palette, 0.72));
     if (explanation_.lines.empty())
         body = QStringLiteral("<p style='color:") + mixed(palette, 0.6)
                + QStringLiteral("'>Шагов решения нет: сначала введите в главном окне коэффициенты a, b и c.</p>");
@@ -278,6 +244,31 @@ void SolutionWindow::saveGraphAs()
     if (const files::Status saved = saveGraph(path); !saved)
         tell(files::failedSaveMessage(QStringLiteral("График не сохранён"),
                                       QDir::toNativeSeparators(path), saved));
+}
+
+files::Status SolutionWindow::savePdf(const QString &path) const
+{
+    return files::writeFile(path, paper::pdf(explanation_, *graph, QDate::currentDate()));
+}
+
+void SolutionWindow::savePdfAs()
+{
+    QString path = askPdfPath ? askPdfPath() : QString();
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".pdf");
+    if (const files::Status saved = savePdf(path); !saved)
+        tell(files::failedSaveMessage(QStringLiteral("Решение не сохранено"), QDir::toNativeSeparators(path), saved));
+}
+
+void SolutionWindow::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Подробное решение"));
+    if (!askPrinter || !askPrinter(printer))
+        return;
+    paper::paint(printer, explanation_, *graph, QDate::currentDate());
 }
 
 void SolutionWindow::tell(const QString &text)

@@ -15,6 +15,7 @@
 class Form1;
 class ParabolaGraph;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QTextBrowser;
 
@@ -41,9 +42,20 @@ public:
     ParabolaGraph *graph;
     QPushButton *copyButton;
     QPushButton *saveButton;
+    QPushButton *printButton; // «Печать…», also Ctrl+P
+    QPushButton *pdfButton;   // «Сохранить как PDF…»
 
     // How «Сохранить график…» asks for the file name; tests replace it.
     std::function<QString()> askSavePath;
+    // The steps and the graph on A4 as a PDF file, replaced whole or not at
+    // all as the graph's picture is.
+    files::Status savePdf(const QString &path) const;
+    // How «Сохранить как PDF…» asks for the file name; tests replace it.
+    std::function<QString()> askPdfPath;
+    // How «Печать…» asks for the printer in the system's print dialog;
+    // false when the user cancels. Tests replace it.
+    std::function<bool(QPrinter &printer)> askPrinter;
+
     // How the window tells the user of a failure; empty means a message box
     // over it. Tests replace it.
     std::function<void(const QString &text)> showMessage;
@@ -56,6 +68,8 @@ private:
     void showSteps();
     void copySteps() const;
     void saveGraphAs();
+    void savePdfAs();
+    void print();
     void tell(const QString &text);
 
     Form1 *form_;

@@ -1,4 +1,4 @@
-// The solution window's files on a full disk: a small tmpfs in a mount
+// The solution window's files (the graph's picture, the PDF) on a full disk: a small tmpfs in a mount
 // namespace of the child's own, filled until only a few pages are left, at
 // sizes below the new file, around its first block and none at all. Each
 // row runs in a child process; it asserts what the user is told, that the
@@ -21,7 +21,7 @@
 
 namespace {
 
-enum class Kind { png, svg };
+enum class Kind { png, svg, pdf };
 
 struct ExportFault {
     const char *name;
@@ -36,18 +36,31 @@ const ExportFault rows[] = {
     {"Png_OnePageLeft", Kind::png, 4096},
     {"Png_SixPagesLeft", Kind::png, 6 * 4096},
     {"Svg_OnePageLeft", Kind::svg, 4096},
+    {"Pdf_NoRoomLeft", Kind::pdf, 0},
+    {"Pdf_OnePageLeft", Kind::pdf, 4096},
     {"Png_RoomEnough", Kind::png, -1},
+    {"Pdf_RoomEnough", Kind::pdf, -1},
 };
 
 std::string rowName(const ::testing::TestParamInfo<ExportFault> &info) { return info.param.name; }
 
-QString fileName(Kind kind) { return kind == Kind::png ? QStringLiteral("график.png") : QStringLiteral("график.svg"); }
+QString fileName(Kind kind)
+{
+    switch (kind) {
+    case Kind::png: return QStringLiteral("график.png");
+    case Kind::svg: return QStringLiteral("график.svg");
+    case Kind::pdf: break;
+    }
+    return QStringLiteral("решение.pdf");
+}
 
 // A small picture of another graph, standing at the name before the save.
 QByteArray earlierBytes(Kind kind)
 {
     if (kind == Kind::svg)
         return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>\n");
+    if (kind == Kind::pdf)
+        return QByteArrayLiteral("%PDF-1.4\n% an earlier solution\n%%EOF\n");
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QByteArray bytes;
@@ -106,10 +119,12 @@ TEST_P(ExportFaultChild, DISABLED_InTheWindow)
     w->showMessage = [&](const QString &text) { messages << text; };
     const QString path = QDir(here).filePath(name);
     w->askSavePath = [&] { return path; };
+    w->askPdfPath = [&] { return path; };
     if (row.roomLeft >= 0)
         fillDiskLeaving(row.roomLeft);
 
-    click(w->saveButton);
+    click(row.kind == Kind::pdf ? w->pdfButton : w->saveButton);
+    const QString notSaved = row.kind == Kind::pdf ? QStringLiteral("Решение не сохранено") : QStringLiteral("График не сохранён");
     if (row.roomLeft < 0) {
         EXPECT_EQ(messages, QStringList());
         const QByteArray saved = contents(name);
@@ -119,8 +134,12 @@ TEST_P(ExportFaultChild, DISABLED_InTheWindow)
             EXPECT_TRUE(image.loadFromData(saved, "PNG"));
             EXPECT_GE(image.width(), 640);
         }
+        if (row.kind == Kind::pdf) {
+            EXPECT_TRUE(saved.startsWith("%PDF-"));
+            EXPECT_TRUE(saved.trimmed().endsWith("%%EOF")) << "the whole document";
+        }
     } else {
-        EXPECT_EQ(messages, QStringList{QStringLiteral("График не сохранён: файл ") + QDir::toNativeSeparators(path)
+        EXPECT_EQ(messages, QStringList{notSaved + QStringLiteral(": файл ") + QDir::toNativeSeparators(path)
                                         + QStringLiteral(" не удалось записать, прежний файл остался как был.\n"
                                                          "Причина: на диске нет свободного места.")});
         EXPECT_EQ(contents(name), earlier);
