@@ -13,7 +13,6 @@
 namespace {
 
 using journal::counted;
-using journal::LettersNeedAlt;
 
 const QString logFile = QString::fromLatin1(journal::logFileName);
 
@@ -72,12 +71,7 @@ bool askToOverwriteInABox(QWidget *parent)
     box.setInformativeText(QStringLiteral("То, что другая программа записала в файл, будет потеряно."));
     QPushButton *overwrite = box.addButton(QStringLiteral("&Перезаписать"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    LettersNeedAlt lettersNeedAlt;
-    box.installEventFilter(&lettersNeedAlt);
-    box.exec();
-    return box.clickedButton() == overwrite;
+    return journal::ask(box, cancel, cancel) == overwrite;
 }
 
 Form1::SaveAnswer askInABox(QWidget *parent)
@@ -91,12 +85,7 @@ Form1::SaveAnswer askInABox(QWidget *parent)
     QPushButton *save = box.addButton(QStringLiteral("&Сохранить"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("&Не сохранять"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    LettersNeedAlt lettersNeedAlt;
-    box.installEventFilter(&lettersNeedAlt);
-    box.exec();
-    const QMessageBox::ButtonRole role = box.buttonRole(box.clickedButton());
+    const QMessageBox::ButtonRole role = box.buttonRole(journal::ask(box, save, cancel));
     if (role == QMessageBox::AcceptRole)
         return Form1::SaveAnswer::save;
     if (role == QMessageBox::DestructiveRole)
@@ -167,6 +156,17 @@ bool Form1::journalMayBeLeft()
     return false;
 }
 
+void Form1::putLoadedJournal(const QStringList &entries)
+{
+    List1->removeAll();
+    List1->append(entries);
+    if (List1->entryCount() > 0) {
+        Command6->setEnabled(true);
+        Command4->setEnabled(true);
+    }
+    List1->setSelectedIndex(List1->entryCount() - 1);
+}
+
 void Form1::Command7_Click() { (void)saveJournal(); }
 
 void Form1::Command8_Click()
@@ -185,14 +185,8 @@ void Form1::Command8_Click()
         return;
     }
     logFileSeen_ = identity;
-    List1->removeAll();
-    List1->append(loaded.entries);
+    putLoadedJournal(loaded.entries);
     journalUnsaved = false;
-    if (List1->entryCount() > 0) {
-        Command6->setEnabled(true);
-        Command4->setEnabled(true);
-    }
-    List1->setSelectedIndex(List1->entryCount() - 1);
     if (loaded.report.irregular())
         tell(irregularLines(loaded.report));
 }

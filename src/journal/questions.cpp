@@ -1,8 +1,28 @@
 #include "journal/questions.h"
 
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace journal {
+
+namespace {
+
+// Swallows a letter typed without Alt, Ctrl or Meta; Enter, Escape, Space
+// and Tab pass.
+class LettersNeedAlt : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        return !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+               && !key->text().isEmpty() && key->text().front().isLetter();
+    }
+};
+
+} // namespace
 
 QString counted(qint64 n, const QString &one, const QString &few, const QString &many)
 {
@@ -13,13 +33,15 @@ QString counted(qint64 n, const QString &one, const QString &few, const QString 
     return QString::number(n) + QChar(u' ') + form;
 }
 
-bool LettersNeedAlt::eventFilter(QObject *, QEvent *event)
+QAbstractButton *ask(QMessageBox &box, QPushButton *enter, QPushButton *escape)
 {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<QKeyEvent *>(event);
-    return !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
-           && !key->text().isEmpty() && key->text().front().isLetter();
+    box.setDefaultButton(enter);
+    box.setEscapeButton(escape);
+    LettersNeedAlt lettersNeedAlt;
+    box.installEventFilter(&lettersNeedAlt);
+    box.exec();
+    box.removeEventFilter(&lettersNeedAlt);
+    return box.clickedButton();
 }
 
 } // namespace journal

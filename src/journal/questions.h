@@ -1,8 +1,11 @@
 #pragma once
 // What the journal's questions and messages share.
 
-#include <QObject>
 #include <QString>
+
+class QAbstractButton;
+class QMessageBox;
+class QPushButton;
 
 namespace journal {
 
@@ -10,13 +13,11 @@ namespace journal {
 // строка, 11 строк).
 QString counted(qint64 n, const QString &one, const QString &few, const QString &many);
 
-// Qt's message box also presses a button by its letter typed alone. In the
-// journal's questions a stray letter could throw the journal away or
-// overwrite a file, so an answer's letter counts only with Alt; Enter,
-// Escape, Space and Tab work as ever.
-class LettersNeedAlt : public QObject {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-};
+// Asks the question of `box` and waits for the answer: Enter presses
+// `enter`, Escape presses `escape`, and an answer's access key counts only
+// with Alt. Qt's message box would also take the letter typed alone, and a
+// stray letter must not throw a journal away or overwrite a file. Gives the
+// button that was pressed.
+QAbstractButton *ask(QMessageBox &box, QPushButton *enter, QPushButton *escape);
 
 } // namespace journal

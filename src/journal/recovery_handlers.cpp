@@ -37,14 +37,10 @@ Form1::RecoveryAnswer askToRecoverInABox(QWidget *parent, qint64 entries)
     QPushButton *load = box.addButton(QStringLiteral("&Загрузить"), QMessageBox::AcceptRole);
     QPushButton *remove = box.addButton(QStringLiteral("&Удалить"), QMessageBox::DestructiveRole);
     QPushButton *later = box.addButton(QStringLiteral("&Позже"), QMessageBox::RejectRole);
-    box.setDefaultButton(load);
-    box.setEscapeButton(later);
-    journal::LettersNeedAlt lettersNeedAlt;
-    box.installEventFilter(&lettersNeedAlt);
-    box.exec();
-    if (box.clickedButton() == load)
+    QAbstractButton *answer = journal::ask(box, load, later);
+    if (answer == load)
         return Form1::RecoveryAnswer::load;
-    if (box.clickedButton() == remove)
+    if (answer == remove)
         return Form1::RecoveryAnswer::remove;
     return Form1::RecoveryAnswer::later;
 }
@@ -162,15 +158,9 @@ void Form1::offerRecovery()
     // The journal comes back as it was: unsaved, with Save enabled. Its
     // file stays until it is saved or given up.
     recoverySeen_ = identity;
-    List1->removeAll();
-    List1->append(loaded.entries);
+    putLoadedJournal(loaded.entries);
     journalUnsaved = true;
     Command7->setEnabled(true);
-    if (List1->entryCount() > 0) {
-        Command6->setEnabled(true);
-        Command4->setEnabled(true);
-    }
-    List1->setSelectedIndex(List1->entryCount() - 1);
 }
 
 void Form1::dropRecovery()

@@ -233,6 +233,9 @@ public:
     // The file of the journal as Save writes it, with the date and time of
     // now.
     QByteArray journalBytes() const;
+    // Puts loaded entries in place of the journal as Load does: Delete and
+    // Clear journal enabled when there are any, the last one selected.
+    void putLoadedJournal(const QStringList &entries);
     // Writes the journal to the recovery file; an earlier journal there that
     // this run neither wrote nor loaded is kept ahead of it. Tells stderr.
     void keepForRecovery();

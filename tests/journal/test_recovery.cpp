@@ -68,6 +68,18 @@ protected:
         click(form->Command5);
         ASSERT_EQ(journalEntries(), threeEntries);
     }
+    // In a child, in the parent's folder: the window as main() sets it up,
+    // with the journal of threeEntries.
+    void startGuardedInChild()
+    {
+        ASSERT_TRUE(QDir::setCurrent(childDir()));
+        create();
+        form->showMessage = [this](const QString &text) { messages << text; };
+        form->lineClock = [] { return fixedClock; };
+        form->guardJournalAtEnd();
+        start();
+        makeJournal();
+    }
     // What «Сохранить» writes for threeEntries, saved by a window of its own.
     QByteArray savedBytesOfThreeEntries()
     {
@@ -190,16 +202,9 @@ class RecoveryAtSignal : public Recovery, public ::testing::WithParamInterface<S
 // the signal, which must end it.
 TEST_P(RecoveryAtSignal, DISABLED_Child)
 {
-    const QString here = childDir();
-    if (here.isEmpty())
+    if (childDir().isEmpty())
         GTEST_SKIP() << "runs only as the child of RecoveryAtSignal.KeepsAnUnsavedJournalAndEnds";
-    ASSERT_TRUE(QDir::setCurrent(here));
-    create();
-    form->showMessage = [this](const QString &text) { messages << text; };
-    form->lineClock = [] { return fixedClock; };
-    form->guardJournalAtEnd();
-    start();
-    makeJournal();
+    ASSERT_NO_FATAL_FAILURE(startGuardedInChild());
     if (!GetParam().unsaved)
         click(form->Command7);
     ASSERT_EQ(form->journalUnsaved, GetParam().unsaved);
@@ -256,13 +261,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, RecoveryAtSignal, ::testing::ValuesIn(signalCa
 // kind, by that signal; the first found no loop to keep the journal.
 TEST_F(Recovery, DISABLED_StuckChild)
 {
-    const QString here = childDir();
-    if (here.isEmpty())
+    if (childDir().isEmpty())
         GTEST_SKIP() << "runs only as the child of Recovery.AStuckProgramEndsAtTheSecondSignal";
-    ASSERT_TRUE(QDir::setCurrent(here));
-    startTelling();
-    form->guardJournalAtEnd();
-    makeJournal();
+    ASSERT_NO_FATAL_FAILURE(startGuardedInChild());
     ASSERT_TRUE(writeAll(readyName, "ready"));
     // No event is handled from here on; each signal that returns is told.
     for (;;) {
