@@ -133,7 +133,8 @@ keys F3
 sol=$(wait_window "Подробное решение") || { echo "the solution window did not appear" >&2; exit 1; }
 sleep 0.5
 /usr/bin/python3 "$scripts/a11y-tree.py" >"$work/tree-solution.txt"
-expect "$work/tree-solution.txt" 'frame «Подробное решение»' 'push button «Копировать»' \
+# The steps are text that a screen reader reads line by line, not a label.
+expect "$work/tree-solution.txt" 'frame «Подробное решение»' 'push button «Копировать»' 'text «Решение по шагам»' \
   'image «График» [График y = x² − 3x + 2. Корни: x₁ = 2, x₂ = 1. Вершина: (1,5; −0,25).]'
 refuse "$work/tree-solution.txt" 'filler «Подробное решение»'
 xdotool windowfocus --sync "$sol"
