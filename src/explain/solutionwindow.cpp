@@ -166,8 +166,21 @@ void SolutionWindow::refresh()
     texts.selector = form_->Combo1->currentText().toStdString();
     explanation_ = calc::explainEquation(texts);
 
-    verdictLabel->setText(QString::fromStdString(explanation_.verdict));
-    verdictLabel->setVisible(!explanation_.verdict.empty());
+    QStringList top;
+    if (!explanation_.verdict.empty())
+        top << QString::fromStdString(explanation_.verdict);
+    // The fields may no longer hold the equation whose result the main
+    // window shows: changed after «Решить», or a journal entry selected.
+    const Form1::SolvedResult &solved = form_->lastSolved;
+    const QString shown = form_->Label7->text();
+    if (!shown.isEmpty()
+        && (shown != solved.result || solved.a != form_->Text1->text() || solved.b != form_->Text2->text()
+            || solved.c != form_->Text3->text()))
+        top << QStringLiteral("В главном окне показан результат «%1» другого уравнения; здесь решено "
+                              "уравнение из полей a, b и c, как они стоят сейчас.")
+                   .arg(shown);
+    verdictLabel->setText(top.join(u'\n'));
+    verdictLabel->setVisible(!top.isEmpty());
     showSteps();
     graph->setExplanation(explanation_);
     // Steps to copy only when there are steps: a verdict alone (an empty or

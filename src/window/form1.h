@@ -185,6 +185,13 @@ public:
     Form2 *aboutWindow() const { return form2_; }
     // The solution window, once it has been opened.
     SolutionWindow *solutionWindow() const { return solutionWindow_; }
+    // The last result that «Решить» wrote into Label7 and the coefficient
+    // fields' texts it was for; empty before the first. The solution window
+    // says when the main window no longer shows the result of its fields.
+    struct SolvedResult {
+        QString a, b, c, result;
+    };
+    SolvedResult lastSolved;
 
     // --- Handlers --------------------------------------------------------
     void Command1_Click(); // solve

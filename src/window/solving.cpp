@@ -44,6 +44,7 @@ void Form1::solveSteps()
     // Also without real roots, so that the box never shows the discriminant
     // of an earlier equation.
     Label11->setText(textOf(solution.d));
+    lastSolved = {Text1->text(), Text2->text(), Text3->text(), Label7->text()};
     if (!recordSolve())
         return; // a full journal: the error exit, as any failure
 }

@@ -111,7 +111,10 @@ TEST_F(SolutionWindowTest, EverySolveRefreshesItWhileShown)
     // a = 0: the main window says nothing, this one says why.
     solveAgain(QStringLiteral("0"), QStringLiteral("-6"), QStringLiteral("4"));
     EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2,41; x2=-0,41"));
-    EXPECT_EQ(w->verdictLabel->text(), QStringLiteral("Уравнение не квадратное: bx + c = 0, x = −c / b = 2/3"));
+    EXPECT_EQ(w->verdictLabel->text(), QStringLiteral("Уравнение не квадратное: bx + c = 0, x = −c / b = 2/3\n"
+                                                      "В главном окне показан результат «x1=2,41; x2=-0,41» другого "
+                                                      "уравнения; здесь решено уравнение из полей a, b и c, как они "
+                                                      "стоят сейчас."));
     EXPECT_FALSE(w->verdictLabel->isHidden());
 
     // Coefficients from roots write the fields; the window follows.
@@ -263,6 +266,38 @@ TEST_F(SolutionWindowTest, ButtonsHaveAccessKeys)
     };
     altKey(w->stepsView, u'г');
     EXPECT_EQ(asked, 1);
+}
+
+// The top line says when the main window's result is not that of the
+// fields: a coefficient typed after «Решить», or a journal entry of another
+// equation selected.
+TEST_F(SolutionWindowTest, SaysWhenTheMainWindowShowsAnotherEquation)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    SolutionWindow *w = open();
+    EXPECT_TRUE(w->verdictLabel->isHidden()) << w->verdictLabel->text().toStdString();
+    w->close();
+    type(form->Text1, QStringLiteral("2")); // a = 12
+    SolutionWindow *again = open();
+    ASSERT_EQ(again, w);
+    const QString note = QStringLiteral("В главном окне показан результат «x1=2; x2=1» другого уравнения; здесь "
+                                        "решено уравнение из полей a, b и c, как они стоят сейчас.");
+    EXPECT_EQ(w->verdictLabel->text(), note);
+    EXPECT_FALSE(w->verdictLabel->isHidden());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w->verdictLabel)->text(QAccessible::Name), note);
+    EXPECT_TRUE(steps(w).startsWith(QStringLiteral("12x² − 3x + 2 = 0\n"))) << steps(w).toStdString();
+
+    // Solved, the fields and the result agree again.
+    click(form->Command1);
+    EXPECT_TRUE(w->verdictLabel->isHidden()) << w->verdictLabel->text().toStdString();
+    // The journal entry of 12; -3; 2 shown in the main window after 1; -5; 6.
+    solveAgain(QStringLiteral("1"), QStringLiteral("-5"), QStringLiteral("6"));
+    form->List1->setSelectedIndex(1);
+    ASSERT_EQ(form->Label7->text(), QStringLiteral("Нет решений"));
+    open();
+    EXPECT_TRUE(steps(w).startsWith(QStringLiteral("x² − 5x + 6 = 0\n"))) << steps(w).toStdString();
+    EXPECT_EQ(w->verdictLabel->text(), QString(note).replace(QStringLiteral("x1=2; x2=1"), QStringLiteral("Нет решений")));
 }
 
 // «Копировать» is there for steps: not before the fields hold an equation,
