@@ -1190,8 +1190,8 @@ void WorkedSolution::vertex()
 {
     const mpq_class &vx = vertex_[0], &vy = vertex_[1];
     line(K::Vertex, std::string("Вершина параболы (ветви направлены ") + (exact_[0] > 0 ? "вверх" : "вниз")
-                        + "): " + Chain("x\u2080 = " + minus + "b / (2a)").then(shown(vx)).text() + "; "
-                        + Chain("y\u2080 = " + minus + "D / (4a)").then(shown(vy)).text());
+                        + "): " + Chain("x\u2080 = " + minus + "b / (2a)").then(inFull(vx)).text() + "; "
+                        + Chain("y\u2080 = " + minus + "D / (4a)").then(inFull(vy)).text());
 }
 
 // The graph: the real roots, then the vertex.
