@@ -492,7 +492,7 @@ files::Status saveJournalFile(const QString &path, const QByteArray &bytes, file
 files::Status loadJournalFile(const QString &path, Loaded &loaded, files::Identity *identity)
 {
     JournalReader reader;
-    const files::Status read = files::readFile(
+    files::Status read = files::readFile(
         path, [&reader](QByteArrayView piece) { reader.feed(piece); }, -1, nullptr, identity);
     if (read)
         loaded = reader.finish();
