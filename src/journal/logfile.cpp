@@ -271,15 +271,15 @@ constexpr bool asciiWithoutNul(quint64 four)
 {
     constexpr quint64 ones = 0x0001'0001'0001'0001u, highs = 0x8000'8000'8000'8000u;
     const bool beyondAscii = four & 0xFF80'FF80'FF80'FF80u;
-    const bool nul = (four - ones) & ~four & highs; // exact for any character of 0 to 0x7F
+    const bool nul = (four - ones) & ~four & highs; // set exactly when one of them is 0
     return !beyondAscii && !nul;
 }
 static_assert(asciiWithoutNul(0x0041'0042'0043'0044u) && !asciiWithoutNul(0x0041'0000'0043'0044u)
               && !asciiWithoutNul(0x0041'0080'0043'0044u) && !asciiWithoutNul(0x0000'0000'0000'0000u));
 
 // Writes the text's bytes at `out` and gives the end; nullptr when one of its
-// characters has no byte in the table. Four ASCII characters at a time where
-// the table writes ASCII as itself.
+// characters has no byte in the table. Eight ASCII characters at a time
+// where the table writes ASCII as itself.
 char *putBytes(char *out, QStringView text, const FastBytes &byteOf)
 {
     static const bool asciiAsItself = [&byteOf] {
