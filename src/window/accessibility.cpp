@@ -189,7 +189,7 @@ QAccessibleInterface *qtsMenuBarEntry(QAction *action)
         if (!bar)
             continue;
         QAccessibleInterface *barInterface = QAccessible::queryAccessibleInterface(bar);
-        const int index = bar->actions().indexOf(action);
+        const auto index = static_cast<int>(bar->actions().indexOf(action));
         if (barInterface && index >= 0)
             return barInterface->child(index);
     }

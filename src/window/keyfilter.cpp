@@ -12,12 +12,12 @@ std::int16_t filtered(std::int16_t code, int caretPosition, const QString &text,
         return code;
     case '+':
     case '-':
-        return allowSign && caretPosition <= 1 ? code : 0;
+        return allowSign && caretPosition <= 1 ? code : std::int16_t{0};
     case ',':
     case '.':
         return allowComma && !text.contains(QLatin1Char(',')) ? std::int16_t{','} : std::int16_t{0};
     default:
-        return code >= '0' && code <= '9' ? code : 0;
+        return code >= '0' && code <= '9' ? code : std::int16_t{0};
     }
 }
 
