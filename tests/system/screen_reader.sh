@@ -74,17 +74,11 @@ if ! holds_text "combo box" "*" 0; then
 fi
 
 # What Orca speaks, from its debug log, with speech off and its own texts
-# in English. Orca writes the log through a buffer: each poll presses Shift,
-# which Orca logs, so that what it said comes out.
+# in English (scripts/orca-log.py).
 spoken() { sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'{.*$/\1/p" "$work/orca.log"; }
 orca_said() { # orca_said TEXT [NEXT] — TEXT spoken, and NEXT right after it
-  xdotool key shift
   if (($# == 1)); then spoken | grep -qxF -- "$1"; return; fi
   spoken | grep -A1 -xF -- "$1" | grep -qxF -- "$2"
-}
-orca_runs() {
-  /usr/bin/python3 -c 'import pyatspi, sys
-sys.exit(not any(a is not None and a.name == "orca" for a in pyatspi.Registry.getDesktop(0)))'
 }
 expect_spoken() { # expect_spoken WHAT TEXT [NEXT]
   local what=$1; shift
@@ -94,10 +88,10 @@ expect_spoken() { # expect_spoken WHAT TEXT [NEXT]
     failures=$((failures + 1))
   fi
 }
-LANG=C.UTF-8 LANGUAGE="" orca --replace --disable speech --debug-file "$work/orca.log" \
+LANG=C.UTF-8 LANGUAGE="" /usr/bin/python3 "$scripts/orca-log.py" "$work/orca.log" \
   >"$work/orca.out" 2>&1 &
 orca_pid=$!
-if wait_for orca_runs; then
+if wait_for grep -qs "ORCA: Starting registry" "$work/orca.log"; then
   keys Tab                                # into b
   expect_spoken "the field b it follows" "b = text."
   keys Tab Tab                            # c, then the selector
@@ -105,13 +99,14 @@ if wait_for orca_runs; then
   keys Down Down shift+Tab Tab            # «2», away and back
   expect_spoken "the selector with its value «2»" "Округлять до: combo box." "2."
   keys Up Up
-  kill -INT "$orca_pid"
-  wait_for bash -c "! kill -0 $orca_pid 2>/dev/null" || kill "$orca_pid"
-  wait "$orca_pid" 2>/dev/null
 else
-  echo "Orca did not come onto the accessibility bus" >&2
+  echo "Orca did not start:" >&2
+  cat "$work/orca.out" >&2
   failures=$((failures + 1))
 fi
+kill -INT "$orca_pid"
+wait_for bash -c "! kill -0 $orca_pid 2>/dev/null" || kill "$orca_pid"
+wait "$orca_pid" 2>/dev/null
 orca_pid=""
 focus_on text a
 
