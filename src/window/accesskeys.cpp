@@ -54,21 +54,11 @@ public:
 // whole each time rather than follow its changes.
 class XServerLayouts final : public KeyboardLayouts {
 public:
-    explicit XServerLayouts(xcb_connection_t *connection)
-        : connection_(connection),
-          context_(xkb_context_new(static_cast<xkb_context_flags>(
-              XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES))),
-          usable_(context_
-                  && xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                                 XKB_X11_MIN_MINOR_XKB_VERSION,
-                                                 XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr,
-                                                 nullptr, nullptr, nullptr))
-    {
-    }
+    explicit XServerLayouts(xcb_connection_t *connection) : connection_(connection) {}
 
     QString lettersOf(quint32 nativeScanCode) const override
     {
-        if (!usable_ || nativeScanCode == 0)
+        if (nativeScanCode == 0 || !ready())
             return {};
         const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection_);
         if (device == -1)
@@ -79,14 +69,32 @@ public:
     }
 
 private:
+    // Set up at the first question, not at start, which it would only slow.
+    bool ready() const
+    {
+        if (!setUp_) {
+            setUp_ = true;
+            context_.reset(xkb_context_new(static_cast<xkb_context_flags>(
+                XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
+            usable_ = context_
+                && xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION,
+                                               XKB_X11_MIN_MINOR_XKB_VERSION,
+                                               XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr,
+                                               nullptr, nullptr, nullptr);
+        }
+        return usable_;
+    }
+
     xcb_connection_t *connection_;
-    Context context_;
-    bool usable_;
+    mutable Context context_;
+    mutable bool setUp_ = false;
+    mutable bool usable_ = false;
 };
 
 QKeySequence altWith(QChar letter)
 {
-    return QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(letter.toUpper().unicode())));
+    return QKeySequence(
+        QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(letter.toUpper().unicode())));
 }
 
 bool hasAccessKey(const QString &caption, const QKeySequence &key)
