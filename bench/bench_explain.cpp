@@ -1,9 +1,11 @@
 // The solution window's numbers and pictures: the whole content (steps and
-// exact roots) for coefficients of 15 significant digits each, and one
-// repaint of the graph at several zooms, against their goals.
+// exact roots) for coefficients of 15 significant digits each and for the
+// longest fields, the window brought up to date, the PDF of the solution,
+// and one repaint of the graph at several zooms, against their goals.
 
 #include "calc/steps.h"
 #include "explain/parabolagraph.h"
+#include "explain/solutionpaper.h"
 #include "explain/solutionwindow.h"
 #include "window/form1.h"
 
@@ -28,6 +30,9 @@ using Clock = std::chrono::steady_clock;
 constexpr double contentGoalSeconds = 0.005;
 constexpr double repaintGoalSeconds = 0.016;
 constexpr int samples = 200;
+// The window for the longest fields and the PDF: fewer runs, each longer.
+constexpr int paperSamples = 20;
+constexpr double paperGoalSeconds = 0.020;
 
 // Equations whose coefficients have 15 significant digits each: two
 // irrational roots with long integers under the root, complex roots, roots
@@ -71,10 +76,10 @@ struct Figures {
     double worst() const { return *std::max_element(times.begin(), times.end()); }
 };
 
-template <typename F> Figures timed(F &&work)
+template <typename F> Figures timed(F &&work, int runs = samples)
 {
     Figures f;
-    for (int i = 0; i < samples; ++i) {
+    for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
         work();
         f.times.push_back(seconds(Clock::now() - start));
@@ -139,6 +144,41 @@ void report(Form1 &form)
         std::printf("    a=%-24s %8.3f / %8.3f ms\n", t.a.c_str(), f.median() * 1e3, f.worst() * 1e3);
     }
 
+    // The hardest case in the window: the longest fields.
+    double worstWindowLongest = 0;
+    std::printf("  the window brought up to date for the longest fields, median / worst of %d:\n", paperSamples);
+    for (const calc::EquationTexts &t : longest) {
+        form.Text1->setText(QString::fromStdString(t.a));
+        form.Text2->setText(QString::fromStdString(t.b));
+        form.Text3->setText(QString::fromStdString(t.c));
+        const Figures f = timed([&] { window->refresh(); }, paperSamples);
+        worstWindowLongest = std::max(worstWindowLongest, f.median());
+        std::printf("    a=%-12.12s b=%-12.12s %8.3f / %8.3f ms\n", t.a.c_str(), t.b.c_str(), f.median() * 1e3,
+                    f.worst() * 1e3);
+    }
+
+    // The PDF made whole in memory: the steps laid out for A4 and the graph
+    // drawn into it (the write to disk is the journal's writer, measured by
+    // the journal's benchmark).
+    double worstPaper = 0, worstPaperLongest = 0;
+    std::printf("  the PDF of the solution, median / worst of %d:\n", paperSamples);
+    auto paperOf = [&](const std::vector<calc::EquationTexts> &set, double &worst) {
+        for (const calc::EquationTexts &t : set) {
+            const calc::Explanation e = calc::explainEquation(t);
+            ParabolaGraph paperGraph;
+            paperGraph.resize(600, 400);
+            paperGraph.setExplanation(e);
+            QByteArray bytes;
+            const Figures f = timed([&] { bytes = paper::pdf(e, paperGraph, QDate(2026, 12, 24)); }, paperSamples);
+            worst = std::max(worst, f.median());
+            std::printf("    a=%-12.12s b=%-12.12s %8.3f / %8.3f ms, %lld bytes\n", t.a.c_str(), t.b.c_str(),
+                        f.median() * 1e3, f.worst() * 1e3, static_cast<long long>(bytes.size()));
+        }
+    };
+    paperOf(equations, worstPaper);
+    std::printf("  the PDF for the longest fields, median / worst of %d:\n", paperSamples);
+    paperOf(longest, worstPaperLongest);
+
     // One repaint of the graph at the window's size, at scale 1 and 2.
     ParabolaGraph &graph = *window->graph;
     graph.resize(600, 500);
@@ -169,6 +209,12 @@ void report(Form1 &form)
                 longestGoalSeconds * 1e3, worstLongest * 1e3, verdict(worstLongest < longestGoalSeconds));
     std::printf("  the window brought up to date under %.0f ms (slowest median %.3f ms): %s\n", contentGoalSeconds * 1e3,
                 worstWindow * 1e3, verdict(worstWindow < contentGoalSeconds));
+    std::printf("  the window for the longest fields under %.0f ms (slowest median %.3f ms): %s\n",
+                longestGoalSeconds * 1e3, worstWindowLongest * 1e3, verdict(worstWindowLongest < longestGoalSeconds));
+    std::printf("  the PDF page under %.0f ms (slowest median %.3f ms): %s\n", paperGoalSeconds * 1e3, worstPaper * 1e3,
+                verdict(worstPaper < paperGoalSeconds));
+    std::printf("  the PDF for the longest fields under %.0f ms (slowest median %.3f ms): %s\n",
+                paperGoalSeconds * 1e3, worstPaperLongest * 1e3, verdict(worstPaperLongest < paperGoalSeconds));
     std::printf("  repaint of the graph under %.0f ms at any zoom (slowest median %.3f ms): %s\n\n",
                 repaintGoalSeconds * 1e3, worstRepaint * 1e3, verdict(worstRepaint < repaintGoalSeconds));
 }
