@@ -3,9 +3,11 @@
 # made by real input in Xvfb:
 #   scripts/screenshots-explain.sh path/to/tavrel OUTDIR [OUTDIR_X2]
 # OUTDIR gets solution-window.png (two roots with a square factor under the
-# root), solution-complex.png (no real roots) and solution-linear.png (a = 0)
-# at scale 1; OUTDIR_X2 (by default screenshots-x2 beside the binary) gets
-# the same at QT_SCALE_FACTOR=2.
+# root), solution-complex.png (no real roots), solution-linear.png (a = 0)
+# and solution-far-roots.png at scale 1, each equation's page of
+# «Сохранить как PDF…» rendered as paper-*.png, and solution-window-dark.png
+# under a dark GTK palette; OUTDIR_X2 (by default screenshots-x2 beside the
+# binary) gets the windows at QT_SCALE_FACTOR=2.
 set -euo pipefail
 
 bin=$(realpath "${1:?usage: screenshots-explain.sh path/to/tavrel OUTDIR [OUTDIR_X2]}")
@@ -31,6 +33,20 @@ fill() {
   sleep 0.4
 }
 
+# paper NAME — «Сохранить как PDF…» by its access key into the session's
+# folder, typed into the file dialog, then the page rendered into OUTDIR.
+paper() {
+  xdotool windowfocus --sync "$sol"; sleep 0.2
+  keys alt+p
+  local dialog
+  dialog=$(wait_window "Сохранить как PDF") || { echo "the PDF dialog did not appear" >&2; exit 1; }
+  xdotool windowfocus --sync "$dialog"; sleep 0.3
+  keys ctrl+a BackSpace; typed "$work/$1.pdf"; keys Return
+  wait_for test -s "$work/$1.pdf" || { echo "no PDF written for $1" >&2; exit 1; }
+  sleep 0.3
+  pdftoppm -r 60 -png -singlefile "$work/$1.pdf" "$out/$1"
+}
+
 for scale in 1 2; do
   dest=$out; ((scale == 2)) && dest=$out2
   fresh_start "$scale"
@@ -40,16 +56,32 @@ for scale in 1 2; do
   xdotool windowmove "$sol" 0 0
   sleep 0.8
   shot "$sol" "$dest/solution-window.png"
+  ((scale == 1)) && paper paper-two-roots
   fill 1 2 5
   sleep 0.5
   shot "$sol" "$dest/solution-complex.png"
+  ((scale == 1)) && paper paper-complex
   fill 0 -6 4
   sleep 0.5
   shot "$sol" "$dest/solution-linear.png"
+  ((scale == 1)) && paper paper-linear
   fill 1 -100000000,00000001 1
   sleep 0.5
   shot "$sol" "$dest/solution-far-roots.png"
+  ((scale == 1)) && paper paper-far-roots
   stop_app
 done
 
-ls -l "$out"/solution-*.png "$out2"/solution-*.png
+# A dark desktop: the steps take its palette, the graph stays a white sheet.
+rm -rf "$work/run-dark"
+start_app "$work/run-dark" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark \
+  || { echo "the main window did not appear" >&2; exit 1; }
+fill 1 -2 -1
+keys F3
+sol=$(wait_window "Подробное решение") || { echo "the solution window did not appear" >&2; exit 1; }
+xdotool windowmove "$sol" 0 0
+sleep 0.8
+shot "$sol" "$out/solution-window-dark.png"
+stop_app
+
+ls -l "$out"/solution-*.png "$out"/paper-*.png "$out2"/solution-*.png

@@ -124,11 +124,14 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     buttons->addWidget(saveButton);
     buttons->addWidget(printButton);
     buttons->addWidget(pdfButton);
-    buttons->addWidget(hint, 1);
+    buttons->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(verdictLabel);
     layout->addWidget(split, 1);
+    // The graph's keys under it, on a line of their own: beside four
+    // buttons a narrow window would squeeze them into a column.
+    layout->addWidget(hint);
     layout->addLayout(buttons);
 
     connect(copyButton, &QPushButton::clicked, this, &SolutionWindow::copySteps);
