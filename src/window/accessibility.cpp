@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -328,7 +329,13 @@ void describeForScreenReaders(Form1 &form)
     form.mnuHelp->setAccessibleName(QStringLiteral("Справка"));
 
     // The results, told when they come.
-    new Announcer(form.centralWidget());
+    auto *announcer = new Announcer(form.centralWidget());
+    // A closed selector that the keys change says nothing a screen reader
+    // speaks (Qt 6.4 offers it no selected item): the chosen item is told.
+    QObject::connect(form.Combo1, &QComboBox::currentIndexChanged, announcer, [&form, announcer] {
+        if (form.Combo1->hasFocus() && !form.Combo1->view()->isVisible())
+            announcer->announce(form.Combo1->currentText());
+    });
     new Telling(form, form.Command1, [&form] {
         return form.Label7->text() + QStringLiteral("; дискриминант ") + form.Label11->text();
     });

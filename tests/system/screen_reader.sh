@@ -3,7 +3,8 @@
 # private session bus and accessibility bus:
 #   screen_reader.sh path/to/tavrel
 # the labels of the fields and of the rounding selector, the selector's value
-# as its text and as Orca speaks it, the buttons' names and descriptions, the
+# as its text and as Orca speaks it (on the focus and when the keys change
+# it), the buttons' names and descriptions, the
 # help menu's name, the About window as a dialog, and the result of a solve
 # told by a notification coming into view.
 set -euo pipefail
@@ -96,7 +97,9 @@ if wait_for grep -qs "ORCA: Starting registry" "$work/orca.log"; then
   expect_spoken "the field b it follows" "b = text."
   keys Tab Tab                            # c, then the selector
   expect_spoken "the selector with its value «0»" "Округлять до: combo box." "0."
-  keys Down Down shift+Tab Tab            # «2», away and back
+  keys Down Down                          # «1», «2»
+  expect_spoken "the selector's new item" "notification 2."
+  keys shift+Tab Tab                      # away and back
   expect_spoken "the selector with its value «2»" "Округлять до: combo box." "2."
   keys Up Up
 else

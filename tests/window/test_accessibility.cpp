@@ -256,3 +256,21 @@ TEST_F(Announcements, UnrecordedRepeatsAreNotToldAgain)
     click(form->Command1);
     EXPECT_EQ(told(), QStringList{QStringLiteral("x=1; дискриминант 0")});
 }
+
+// The closed selector changed by the keys tells its new item; a change the
+// program makes, or one while the selector has no focus, tells nothing.
+TEST_F(Announcements, SelectorChangedByTheKeysTellsItsItem)
+{
+    start();
+    choose(4); // as Form_Load restores it
+    form->Combo1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Combo1->hasFocus(); }));
+    EXPECT_EQ(told(), QStringList());
+    press(form->Combo1, Qt::Key_Down);
+    press(form->Combo1, Qt::Key_End);
+    EXPECT_EQ(told(), (QStringList{QStringLiteral("5"), QStringLiteral("10")}));
+    form->Text1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Text1->hasFocus(); }));
+    choose(2);
+    EXPECT_EQ(told().size(), 2);
+}
