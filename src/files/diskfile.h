@@ -60,7 +60,9 @@ struct Identity {
 // `exists` false.
 Identity identityOf(const QString &path);
 
-// The user's text for a system error number.
+// The user's text for a system error number. The calls below say
+// «папка файла удалена» instead of «файл не найден» where the file's folder
+// has been removed (the working folder too, which still opens as ".").
 QString reasonFor(int error);
 // Why a file that is not a regular one is refused.
 QString notRegularReason(unsigned mode);
