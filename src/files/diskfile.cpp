@@ -195,6 +195,17 @@ QString reasonIn(int error, const QByteArray &folder)
 // Whether another process has the file locked: a save busy with it.
 bool lockedElsewhere(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) != 0; }
 
+// Whether the file is open anywhere but at `fd`: a write lease is granted
+// only to the one holder of a file, so another program writing a file of
+// the same name pattern (rsync names its new files so too) keeps it. Where
+// the file system grants no leases, the lock alone decides.
+bool openElsewhere(int fd)
+{
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
+        return false;
+    return errno != EINVAL;
+}
+
 // The new file of a save, beside the target. Where the file system takes
 // one it is made unnamed, so that a kill before it is renamed into place
 // leaves nothing behind; it gets its name only once its bytes are on disk.
@@ -280,7 +291,8 @@ private:
 
 // Removes the new files that killed saves left beside `base` in `folder`:
 // named as a save names them, regular, of this user, with no other name,
-// and locked by no running save. Gives how many it removed.
+// locked by no running save and open nowhere else. Gives how many it
+// removed.
 int sweepIn(const QByteArray &folder, const QByteArray &base)
 {
     DIR *dir = ::opendir(folder.constData());
@@ -295,7 +307,7 @@ int sweepIn(const QByteArray &folder, const QByteArray &base)
         Descriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
         if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
-            || st.st_nlink != 1 || lockedElsewhere(fd.get()))
+            || st.st_nlink != 1 || lockedElsewhere(fd.get()) || openElsewhere(fd.get()))
             continue;
         // Still the file looked at, and locked here now.
         struct stat now {};

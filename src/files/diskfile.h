@@ -104,8 +104,10 @@ Status writeFile(const QString &path, QByteArrayView bytes, Identity *written = 
 
 // Removes what saves killed midway left beside the file at the path (links
 // followed): files named as a save names its new file, regular, of this
-// user, and locked by no running save, so never one that another running
-// copy of the program is writing. Gives how many it removed.
+// user, locked by no running save and (where the file system grants leases)
+// open in no other process, so never one that another running copy of the
+// program, or another program naming its files alike, is writing. Gives how
+// many it removed.
 int sweepLeftovers(const QString &path);
 
 // Creates an empty file when nothing stands at the path; an existing file

@@ -164,7 +164,7 @@ TEST_F(DiskFile, OverAnotherUsersFileRootKeepsItsOwner)
 
 // --- What a killed save left behind ---------------------------------------------
 
-enum class Leftover { plain, locked, link, otherUser, folder, secondName };
+enum class Leftover { plain, locked, openForWriting, link, otherUser, folder, secondName };
 
 struct SweepCase {
     const char *name;
@@ -194,6 +194,12 @@ TEST_P(DiskFileSweep, RemovesOnlyTheUnlockedNewFilesOfASaveOfItsOwnUser)
         lock = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(lock, 0);
         ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        break;
+    case Leftover::openForWriting:
+        // Another program writing a file it names alike.
+        write(leftover, "half a copy");
+        lock = ::open(file.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
         break;
     case Leftover::link:
         write(path("elsewhere"), "someone's");
@@ -226,6 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DiskFileSweep,
     ::testing::Values(SweepCase{"a new file of a save", ".log.txt.Ab12Cd", Leftover::plain, true},
                       SweepCase{"one a running save holds", ".log.txt.Ab12Cd", Leftover::locked, false},
+                      SweepCase{"one another program has open", ".log.txt.Ab12Cd", Leftover::openForWriting, false},
                       SweepCase{"five letters", ".log.txt.Ab12C", Leftover::plain, false},
                       SweepCase{"seven letters", ".log.txt.Ab12Cde", Leftover::plain, false},
                       SweepCase{"a sign among the letters", ".log.txt.Ab-2Cd", Leftover::plain, false},
