@@ -255,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, AboutKeys,
                                            std::pair{Qt::Key_Return, true},
                                            std::pair{Qt::Key_Enter, true},
                                            std::pair{Qt::Key_Escape, false}),
-                         [](const auto &info) {
-                             return QKeySequence(info.param.first).toString().toStdString()
-                                 + (info.param.second ? "PressesOk" : "DoesNothing");
+                         [](const auto &test) {
+                             return QKeySequence(test.param.first).toString().toStdString()
+                                 + (test.param.second ? "PressesOk" : "DoesNothing");
                          });
 
 // --- Ending the program ------------------------------------------------------
@@ -301,6 +301,6 @@ TEST_P(AboutEnding, ExitEndsTheProgramClosingEveryWindow)
 
 INSTANTIATE_TEST_SUITE_P(States, AboutEnding,
                          ::testing::Values(AboutState::Open, AboutState::Hidden),
-                         [](const auto &info) {
-                             return std::string(info.param == AboutState::Open ? "Open" : "Hidden");
+                         [](const auto &test) {
+                             return std::string(test.param == AboutState::Open ? "Open" : "Hidden");
                          });

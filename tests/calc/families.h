@@ -2,6 +2,8 @@
 // Generated equations over the whole range of a double (fixed seeds), for
 // the checks of solving against exact arithmetic.
 
+#include "support/rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +12,8 @@
 #include <random>
 
 namespace wholerange {
+
+using tablerows::PrintTo;
 
 class Random {
 public:
@@ -63,7 +67,6 @@ struct Family {
     Generator make;
 };
 
-inline void PrintTo(const Family &f, std::ostream *os) { *os << f.name; }
 
 inline const Family families[] = {
     // a, b and c independently anywhere: mostly one of b² and 4ac is far

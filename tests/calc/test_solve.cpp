@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Solution::Kind::TwoRoots},
         RangeCase{"LargestCoefficients", DBL_MAX, -DBL_MAX, -DBL_MAX, std::nullopt},
         RangeCase{"LargestAWithSmallRoots", DBL_MAX, 0, -DBL_MAX / 4, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ByContent());
 
 TEST(FarFromOne, ADBelowTheRangeShowsAsZeroBesideTwoRoots)
 {

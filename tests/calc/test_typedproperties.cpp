@@ -236,6 +236,6 @@ TEST_P(TypedWholeRange, ShowTheReferenceTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, TypedWholeRange, ::testing::ValuesIn(wholerange::families),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         ByContent());
 
 } // namespace

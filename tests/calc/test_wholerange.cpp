@@ -44,7 +44,7 @@ TEST_P(WholeRange, RootCountRootsAndDiscriminantAgainstExactArithmetic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, WholeRange, ::testing::ValuesIn(families),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         ByContent());
 
 // --- Coefficients from roots -----------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "calc/exactroots.h"
 #include "calc/numbertext.h"
 #include "calc/solve.h"
+#include "support/rows.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"TwoCommas", "1,2,3", NumberShape::Kind::NotNumber, "", 0},
                       ReadCase{"SignBehind", "5-", NumberShape::Kind::NotNumber, "", 0},
                       ReadCase{"ExponentWithoutDigits", "1E+", NumberShape::Kind::NotNumber, "", 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ByContent());
 
 struct DecimalCase {
     const char *value; // a rational as GMP reads it
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Half to even, like the number text of a double.
                       DecimalCase{"1000000000000005/10", "100000000000000", false},
                       DecimalCase{"1000000000000015/10", "100000000000002", false}),
-    [](const auto &info) { return "Row" + std::to_string(info.index) + "_" + rowName(info.param.text); });
+    [](const auto &test) { return "Row" + std::to_string(test.index) + "_" + rowName(test.param.text); });
 
 // Every double is a rational; its decimal text is the program's number text.
 TEST(DecimalTexts, AgreeWithTheNumberTextOfEveryDouble)
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"BigSquareFactorUnfound", "1000039000207000297", "1",
                                 "1000039000207000297", false},
                       SplitCase{"SmallSquareTimesBigPrime", "4000132", "2", "1000033", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ByContent());
 
 struct RootsCase {
     const char *name;
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         RootsCase{"Tiny", "1E-300", "-2E-300", "-1E-300", ExactRoots::Kind::TwoIrrational, "1", "1", "2", "1", true},
         RootsCase{"FarApart", "1", "-100000000,00000001", "1", ExactRoots::Kind::TwoRational,
                   "10000000000000001", "9999999999999999", "1", "200000000", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ByContent());
 
 TEST(ExactRoots, NeedASecondDegree)
 {

@@ -21,6 +21,8 @@
 
 namespace {
 
+using tablerows::PrintTo;
+
 enum class Kind { png, svg, pdf };
 
 struct ExportFault {
@@ -28,8 +30,6 @@ struct ExportFault {
     Kind kind;
     qint64 roomLeft; // bytes the disk has left when the save is tried; < 0: not filled
 };
-
-void PrintTo(const ExportFault &c, std::ostream *os) { *os << c.name; }
 
 const ExportFault rows[] = {
     {"Png_NoRoomLeft", Kind::png, 0},
@@ -41,8 +41,6 @@ const ExportFault rows[] = {
     {"Png_RoomEnough", Kind::png, -1},
     {"Pdf_RoomEnough", Kind::pdf, -1},
 };
-
-std::string rowName(const ::testing::TestParamInfo<ExportFault> &info) { return info.param.name; }
 
 QString fileName(Kind kind)
 {
@@ -151,7 +149,7 @@ TEST_P(ExportFaultChild, DISABLED_InTheWindow)
     EXPECT_EQ(left, QStringList{name});
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ExportFaultChild, ::testing::ValuesIn(rows), rowName);
+INSTANTIATE_TEST_SUITE_P(Rows, ExportFaultChild, ::testing::ValuesIn(rows), ByContent());
 
 class ExportFaults : public ::testing::TestWithParam<ExportFault> {};
 
@@ -171,4 +169,4 @@ TEST_P(ExportFaults, KeepTheEarlierFile)
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ExportFaults, ::testing::ValuesIn(rows), rowName);
+INSTANTIATE_TEST_SUITE_P(Rows, ExportFaults, ::testing::ValuesIn(rows), ByContent());

@@ -4,6 +4,7 @@
 
 #include "calc/numbertext.h"
 #include "explain/parabolagraph.h"
+#include "support/rows.h"
 
 #include <QApplication>
 #include <QImage>
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using tablerows::PrintTo;
 
 const QSize pictureSize(640, 420);
 
@@ -85,7 +88,6 @@ struct GraphCase {
     const char *a, *b, *c;
 };
 
-void PrintTo(const GraphCase &row, std::ostream *os) { *os << row.name; }
 
 class GraphPicture : public ::testing::TestWithParam<GraphCase> {
 protected:
@@ -173,10 +175,10 @@ TEST_P(GraphPicture, NothingOfThePlaneIsDrawnOutsideThePlot)
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb p = image.pixel(x, y);
-                const bool mark = isRootMark(p) || isVertexMark(p);
-                if (!isCurve(p) && !mark)
+                const bool onMark = isRootMark(p) || isVertexMark(p);
+                if (!isCurve(p) && !onMark)
                     continue;
-                ASSERT_TRUE((mark ? ringsReach : plot).contains(QPointF(x + 0.5, y + 0.5)))
+                ASSERT_TRUE((onMark ? ringsReach : plot).contains(QPointF(x + 0.5, y + 0.5)))
                     << "at " << x << "," << y << " zoom " << zoom;
                 ++inside;
             }
@@ -191,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GraphCase{"NoRealRoot", "1", "2", "5"}, GraphCase{"Line", "0", "-6", "4"},
                       GraphCase{"Huge", "1E+200", "-3E+200", "2E+200"},
                       GraphCase{"Tiny", "1E-200", "-1E-190", "-2E-180"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ByContent());
 
 // Tick labels: one notation per axis, each the number of its place, none
 // over another, over the plot or off the picture; in the smallest graph and
@@ -202,20 +204,27 @@ struct TickCase {
     std::optional<ParabolaGraph::View> view; // the first view when none
 };
 
-void PrintTo(const TickCase &row, std::ostream *os) { *os << row.name; }
 
 struct PictureSize {
     int width, height;
 };
 
 void PrintTo(const PictureSize &s, std::ostream *os) { *os << s.width << "x" << s.height; }
+std::string rowName(const PictureSize &s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+// A case drawn at one size of the picture.
+template <typename Case>
+std::string rowName(const std::tuple<Case, PictureSize> &row)
+{
+    return std::string(std::get<0>(row).name) + "_" + rowName(std::get<1>(row));
+}
 
 class TickLabels : public ::testing::TestWithParam<std::tuple<TickCase, PictureSize>> {};
 
 TEST_P(TickLabels, ReadAsOneNotationPerAxisAndStayApart)
 {
-    const auto &[row, pictureSize] = GetParam();
-    const QSize size(pictureSize.width, pictureSize.height);
+    const auto &[row, dimensions] = GetParam();
+    const QSize size(dimensions.width, dimensions.height);
     ParabolaGraph graph;
     graph.resize(size);
     graph.setExplanation(calc::explainEquation({row.a, row.b, row.c}));
@@ -303,11 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
             TickCase{"WholeRange", "1", "-2", "-1", View{-1e300, 1e300, -1e300, 1e300}},
             TickCase{"NearTheSmallest", "1", "-2", "-1", View{-3e-290, 3e-290, -1e-250, 2e-250}}),
         ::testing::Values(PictureSize{320, 240}, PictureSize{640, 420})),
-    [](const auto &info) {
-        const PictureSize size = std::get<1>(info.param);
-        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) + "x"
-               + std::to_string(size.height);
-    });
+    ByContent());
 
 // The labels of the marks: each beside its own mark and naming its value,
 // inside the plot, never over another label; where the plot has room, off
@@ -319,14 +324,13 @@ struct MarkLabelCase {
     bool roomToSpare; // the plot leaves room beside the marks
 };
 
-void PrintTo(const MarkLabelCase &row, std::ostream *os) { *os << row.name; }
 
 class MarkLabels : public ::testing::TestWithParam<std::tuple<MarkLabelCase, PictureSize>> {};
 
 TEST_P(MarkLabels, StandBesideTheirOwnMarksApartAndInside)
 {
-    const auto &[row, pictureSize] = GetParam();
-    const QSize size(pictureSize.width, pictureSize.height);
+    const auto &[row, dimensions] = GetParam();
+    const QSize size(dimensions.width, dimensions.height);
     ParabolaGraph graph;
     graph.resize(size);
     const calc::Explanation e = calc::explainEquation({row.a, row.b, row.c});
@@ -377,9 +381,9 @@ TEST_P(MarkLabels, StandBesideTheirOwnMarksApartAndInside)
             // Shortened: rounded, not cut, within half a unit of its last
             // digit, and «=» only where it is still the exact value.
             const QString shown = QString::fromStdString(number);
-            const qsizetype e = shown.indexOf(u'E'), comma = shown.indexOf(u',');
-            const int exponent = e < 0 ? 0 : shown.mid(e + 1).toInt();
-            const qsizetype digits = comma < 0 ? 0 : (e < 0 ? shown.size() : e) - comma - 1;
+            const qsizetype power = shown.indexOf(u'E'), comma = shown.indexOf(u',');
+            const int exponent = power < 0 ? 0 : shown.mid(power + 1).toInt();
+            const qsizetype digits = comma < 0 ? 0 : (power < 0 ? shown.size() : power) - comma - 1;
             const double unit = std::pow(10.0, exponent - static_cast<int>(digits));
             EXPECT_LE(std::fabs(*value - (*own)->x), unit / 2 * (1 + 1e-9)) << text << " for " << (*own)->x;
             if (joinedByEquals) {
@@ -427,11 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          MarkLabelCase{"OneRoot", "1", "-2", "1", 0, true},
                                          MarkLabelCase{"Line", "0", "-6", "4", 0, true}),
                        ::testing::Values(PictureSize{320, 240}, PictureSize{390, 540}, PictureSize{640, 420})),
-    [](const auto &info) {
-        const PictureSize size = std::get<1>(info.param);
-        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) + "x"
-               + std::to_string(size.height);
-    });
+    ByContent());
 
 class Graph : public ::testing::Test {
 protected:
@@ -598,7 +598,6 @@ struct FirstViewCase {
     const char *a, *b, *c;
 };
 
-void PrintTo(const FirstViewCase &row, std::ostream *os) { *os << row.name; }
 
 class FirstView : public ::testing::TestWithParam<FirstViewCase> {};
 
@@ -623,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(Equations, FirstView,
                                            FirstViewCase{"ZeroAndHuge", "1E-290", "-1", "0"},
                                            FirstViewCase{"TwoRoots", "2", "-6", "4"},
                                            FirstViewCase{"NoRealRoot", "1", "2", "5"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         ByContent());
 
 } // namespace
 

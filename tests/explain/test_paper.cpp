@@ -44,7 +44,7 @@ struct PaperCase {
     const char *a, *b, *c;
 };
 
-void PrintTo(const PaperCase &row, std::ostream *os) { *os << row.name; }
+using tablerows::PrintTo;
 
 class Paper : public ::testing::TestWithParam<PaperCase> {
 protected:
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Equations, Paper,
                                            PaperCase{"Linear", "0", "-6", "4"},
                                            PaperCase{"LongDigits", "1", "-100000000,00000001", "1"},
                                            PaperCase{"IncompleteBZero", "1", "0", "-9"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         ByContent());
 
 // Steps longer than a page go on to further pages, whole paragraphs to a
 // page, each page with its date; the graph follows the last step.

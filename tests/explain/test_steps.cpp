@@ -20,6 +20,8 @@ using calc::StepLine;
 
 namespace {
 
+using tablerows::PrintTo;
+
 const std::string nbsp = "\u00a0";
 
 std::string withSpaces(std::string text)
@@ -416,7 +418,6 @@ struct CoefficientsRow {
     const char *a, *b, *c;
 };
 
-void PrintTo(const CoefficientsRow &row, std::ostream *os) { *os << row.name; }
 
 class RootFormula : public ::testing::TestWithParam<CoefficientsRow> {};
 
@@ -483,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CoefficientsRow{"TypedTenths", "0,1", "-0,3", "0,2"},
                       CoefficientsRow{"FortyThreeDigitA", "1,234567890123456789012345678901234567890123", "-7", "2"},
                       CoefficientsRow{"EvenBFarApart", "1", "-1E+8", "1"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ByContent());
 
 // The line at the top: why the main window shows nothing for these fields.
 struct VerdictCase {

@@ -105,6 +105,8 @@ TEST_F(DiskFile, NothingAtThePathHasNoIdentityAndALinkHasItsTargets)
 
 namespace {
 
+using tablerows::PrintTo;
+
 // --- The mode and owner of the new file ------------------------------------------
 
 struct ModeCase {
@@ -114,7 +116,6 @@ struct ModeCase {
     mode_t expected;
 };
 
-void PrintTo(const ModeCase &c, std::ostream *os) { *os << c.name; }
 std::string rowName(const ModeCase &c) { return namePart(c.name); }
 
 class DiskFileMode : public DiskFile, public ::testing::WithParamInterface<ModeCase> {

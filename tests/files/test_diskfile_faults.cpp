@@ -28,6 +28,8 @@
 
 namespace {
 
+using tablerows::PrintTo;
+
 constexpr uid_t nobody = 65534;
 
 const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
@@ -105,7 +107,6 @@ struct InPlaceCase {
     int skipped = 0;  // the entry deleted from them, 0 for none
 };
 
-void PrintTo(const InPlaceCase &c, std::ostream *os) { *os << c.name; }
 std::string rowName(const InPlaceCase &c) { return namePart(c.name); }
 
 const InPlaceCase inPlaceRows[] = {
@@ -375,7 +376,6 @@ struct TraceCase {
     Traced save;
 };
 
-void PrintTo(const TraceCase &c, std::ostream *os) { *os << c.name; }
 std::string rowName(const TraceCase &c) { return namePart(c.name); }
 
 const TraceCase traceRows[] = {

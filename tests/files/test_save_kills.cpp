@@ -22,6 +22,8 @@
 
 namespace {
 
+using tablerows::PrintTo;
+
 const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
                                     [] { return QStringLiteral("10:20:30"); }};
 
@@ -84,7 +86,6 @@ struct KillCase {
     int width; // characters of each entry after its number
 };
 
-void PrintTo(const KillCase &c, std::ostream *os) { *os << c.name; }
 std::string rowName(const KillCase &c) { return namePart(c.name); }
 
 } // namespace

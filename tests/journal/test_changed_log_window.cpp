@@ -22,6 +22,8 @@
 
 namespace {
 
+using tablerows::PrintTo;
+
 const journal::LineClock fixedClock{[] { return QStringLiteral("24.12.2026"); },
                                     [] { return QStringLiteral("07:45:00"); }};
 
@@ -52,7 +54,6 @@ std::string rowName(const ChangeCase &c)
     return name;
 }
 
-void PrintTo(const ChangeCase &c, std::ostream *os) { *os << rowName(c); }
 
 QByteArray readAll(const QString &path)
 {

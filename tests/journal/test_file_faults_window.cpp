@@ -26,6 +26,8 @@
 
 namespace {
 
+using tablerows::PrintTo;
+
 enum class Which { journal, settings };
 enum class Fault {
     fullDisk,
@@ -49,7 +51,6 @@ struct FaultCase {
     int entries = 2; // how many entries Save writes
 };
 
-void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
 
 const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
                                     [] { return QStringLiteral("10:20:30"); }};
@@ -156,7 +157,6 @@ const FaultCase rows[] = {
     {"Settings_StickyFolderRefusesToReplaceRootsFile", Which::settings, Fault::stickyFolder},
 };
 
-std::string rowName(const ::testing::TestParamInfo<FaultCase> &info) { return info.param.name; }
 
 } // namespace
 
@@ -347,7 +347,7 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
     expectNothingLeftBehind();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FileFaultChild, ::testing::ValuesIn(rows), rowName);
+INSTANTIATE_TEST_SUITE_P(Rows, FileFaultChild, ::testing::ValuesIn(rows), ByContent());
 
 // --- The parent's half: prepare the folder, run the child ---------------------------
 
@@ -422,4 +422,4 @@ TEST_P(FileFaults, HoldInTheWindow)
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FileFaults, ::testing::ValuesIn(rows), rowName);
+INSTANTIATE_TEST_SUITE_P(Rows, FileFaults, ::testing::ValuesIn(rows), ByContent());

@@ -40,6 +40,8 @@ void PrintTo(const LoadReport &r, std::ostream *os)
 
 namespace {
 
+using tablerows::PrintTo;
+
 QByteArray hex(const char *digits) { return QByteArray::fromHex(digits); }
 
 // The two header lines in Windows-1251, written out byte by byte.
@@ -148,7 +150,6 @@ struct ReadCase {
     LoadReport report;
 };
 
-void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
 std::string rowName(const ReadCase &c) { return namePart(c.name); }
 
 class LogFileRead : public ::testing::TestWithParam<ReadCase> {};

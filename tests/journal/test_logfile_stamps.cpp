@@ -102,7 +102,7 @@ TEST_P(LineStamps, AFullJournalIsByteForByteAsWhenEveryLineMadeItsOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LineStamps, ::testing::Values("ru_RU", "en_US", "de_DE"),
-                         [](const auto &info) { return std::string(info.param); });
+                         [](const auto &test) { return std::string(test.param); });
 
 // A clock without the cheap reading is read for every line; where its texts
 // change the lines take the new ones, at the line where they changed.

@@ -177,12 +177,12 @@ TEST_P(LogFileLoadStates, FollowTheTable)
 
 INSTANTIATE_TEST_SUITE_P(EveryButtonState, LogFileLoadStates,
                          ::testing::Combine(::testing::Range(0, 8), ::testing::Bool()),
-                         [](const auto &info) {
-                             const int state = std::get<0>(info.param);
+                         [](const auto &test) {
+                             const int state = std::get<0>(test.param);
                              return join({"Clear" + std::to_string(state & 1),
                                           "Delete" + std::to_string((state >> 1) & 1),
                                           "Save" + std::to_string((state >> 2) & 1),
-                                          std::get<1>(info.param) ? "WithEntries" : "NoEntries"});
+                                          std::get<1>(test.param) ? "WithEntries" : "NoEntries"});
                          });
 
 // --- When the file lets the user down ------------------------------------------------
@@ -374,6 +374,7 @@ struct PluralCase {
     int emptyLines;
     const char *told;
 };
+std::string rowName(const PluralCase &c) { return std::to_string(c.emptyLines) + "_lines"; }
 
 class LogFilePlurals : public LogFileWindow, public ::testing::WithParamInterface<PluralCase> {};
 
@@ -397,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PluralCase{11, "– 11 пустых строк пропущено"}, PluralCase{12, "– 12 пустых строк пропущено"},
                       PluralCase{21, "– 21 пустая строка пропущена"}, PluralCase{22, "– 22 пустые строки пропущены"},
                       PluralCase{111, "– 111 пустых строк пропущено"}),
-    [](const ::testing::TestParamInfo<PluralCase> &info) { return std::to_string(info.param.emptyLines) + "_lines"; });
+    ByContent());
 
 TEST_F(LogFileWindow, AFileOfOneLineLoadsAnEmptyJournalAndSaysSo)
 {

@@ -108,6 +108,8 @@ protected:
 
 namespace {
 
+using tablerows::PrintTo;
+
 struct SignalCase {
     int signal;
     bool unsaved;
@@ -119,7 +121,6 @@ std::string rowName(const SignalCase &c)
     return std::string(name) + (c.unsaved ? "_Unsaved" : "_NothingUnsaved");
 }
 
-void PrintTo(const SignalCase &c, std::ostream *os) { *os << rowName(c); }
 
 const SignalCase signalCases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, true},
                                   {SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}};
@@ -479,7 +480,6 @@ std::string rowName(const SessionCase &c)
     return std::string(c.unsaved ? "Unsaved_" : "Saved_") + answers[int(c.answer)];
 }
 
-void PrintTo(const SessionCase &c, std::ostream *os) { *os << rowName(c); }
 
 std::vector<SessionCase> sessionRows()
 {

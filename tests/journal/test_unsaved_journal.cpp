@@ -21,6 +21,8 @@
 
 namespace {
 
+using tablerows::PrintTo;
+
 enum class Action { exitButton, exitMenu, closeBox, load, clearJournal };
 // What the user answers; saveFails answers Сохранить while log.txt cannot
 // be written.
@@ -60,7 +62,6 @@ std::string rowName(const QuestionCase &c)
     return std::string(nameOf(c.action)) + (c.unsaved ? "_Unsaved_" : "_Saved_") + nameOf(c.answer);
 }
 
-void PrintTo(const QuestionCase &c, std::ostream *os) { *os << rowName(c); }
 
 const journal::LineClock fixedClock{[] { return QStringLiteral("22.12.2026"); },
                                     [] { return QStringLiteral("06:30:00"); }};
@@ -196,7 +197,7 @@ std::vector<QuestionCase> everyRow()
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Actions, UnsavedJournal, ::testing::ValuesIn(everyRow()),
-                         [](const ::testing::TestParamInfo<QuestionCase> &info) { return rowName(info.param); });
+                         ByContent());
 
 // --- What sets and clears the mark ------------------------------------------------
 
@@ -315,7 +316,6 @@ std::string rowName(const AccessKeyCase &c)
     return join({namePart(QString(QChar(c.letter).toUpper())), namePart(c.caption)});
 }
 
-void PrintTo(const AccessKeyCase &c, std::ostream *os) { *os << rowName(c); }
 
 const AccessKeyCase accessKeyCases[] = {
     {u'с', "Сохранить", Form1::SaveAnswer::save},
@@ -434,7 +434,6 @@ std::string rowName(const LatinKeyCase &c)
                  namePart(c.caption)});
 }
 
-void PrintTo(const LatinKeyCase &c, std::ostream *os) { *os << rowName(c); }
 
 class QuestionAccessKeyByLatinKey : public QuestionKeys,
                                     public ::testing::WithParamInterface<LatinKeyCase> {};

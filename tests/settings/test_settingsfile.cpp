@@ -100,13 +100,14 @@ INSTANTIATE_TEST_SUITE_P(Choices, SettingsRoundTrip,
 
 // --- Restore at start, through the window ------------------------------------
 
+using tablerows::PrintTo;
+
 struct RestoreCase {
     const char *name;
     QByteArray file;
     settings::Choices shown; // what the four controls hold after the restore
 };
 
-void PrintTo(const RestoreCase &c, std::ostream *os) { *os << c.name; }
 std::string rowName(const RestoreCase &c) { return c.name; }
 
 class Settings : public FormTest {
@@ -271,7 +272,6 @@ struct ExitCase {
     bool byMenu; // File → Exit instead of the button
 };
 
-void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
 std::string rowName(const ExitCase &c) { return c.name; }
 
 class SettingsExit : public Settings, public ::testing::WithParamInterface<ExitCase> {};

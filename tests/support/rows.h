@@ -3,7 +3,8 @@
 //
 // A row's name is made from its content, so that `ctest -R` and
 // --gtest_filter pick a case by what it tests, and the name is the same in
-// every build. rowName(row), declared beside each row type, gives it; ByContent
+// every build. rowName(row), declared beside each row type, gives it (or the
+// row's own `name` field, where the table writes the names out); ByContent
 // hands it to INSTANTIATE_TEST_SUITE_P:
 //
 //   std::string rowName(const SolveCase &r) { return join({"a" + namePart(r.a), ...}); }
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -42,11 +44,53 @@ std::string namePart(double value);
 // The pieces joined by "_".
 std::string join(std::initializer_list<std::string> pieces);
 
-// The name generator for INSTANTIATE_TEST_SUITE_P: rowName of the row.
+namespace tablerows {
+
+// A row named by a function of its content, rowName(row) beside its type.
+template <typename Row>
+concept NamedByContent = requires(const Row &row) {
+    { rowName(row) } -> std::convertible_to<std::string>;
+};
+// A row whose first field is its name.
+template <typename Row>
+concept NamedByField = requires(const Row &row) {
+    { row.name } -> std::convertible_to<std::string_view>;
+};
+
+// A row's test name: rowName(row) where it is declared, else its name field.
+template <typename Row>
+    requires NamedByContent<Row> || NamedByField<Row>
+std::string testName(const Row &row)
+{
+    if constexpr (NamedByContent<Row>)
+        return rowName(row);
+    else
+        return std::string(row.name);
+}
+
+// How a row without a printer of its own stands in a failure message: its
+// name field as written, else its rowName. GoogleTest finds PrintTo beside the
+// row's type, so a test file that wants it says `using tablerows::PrintTo;` in the
+// namespace of its rows; a PrintTo declared for the row itself (one that
+// prints the whole row) is taken over this one.
+template <typename Row>
+    requires NamedByContent<Row> || NamedByField<Row>
+void PrintTo(const Row &row, std::ostream *os)
+{
+    if constexpr (NamedByField<Row>)
+        *os << std::string_view(row.name);
+    else
+        *os << rowName(row);
+}
+
+} // namespace tablerows
+
+// The name generator for INSTANTIATE_TEST_SUITE_P: rowName of the row, or
+// the row's name field where it has no rowName.
 struct ByContent {
     template <typename Row>
-    std::string operator()(const ::testing::TestParamInfo<Row> &info) const
+    std::string operator()(const ::testing::TestParamInfo<Row> &test) const
     {
-        return rowName(info.param);
+        return tablerows::testName(test.param);
     }
 };

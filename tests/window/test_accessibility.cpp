@@ -33,7 +33,8 @@ struct LabelledControl {
     QString caption; // the label's caption, read as the control's label
 };
 
-void PrintTo(const LabelledControl &c, std::ostream *os) { *os << c.control; }
+using tablerows::PrintTo;
+std::string rowName(const LabelledControl &c) { return c.control; }
 
 class FieldLabels : public FormTest, public ::testing::WithParamInterface<LabelledControl> {};
 
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelledControl{"Text4", "Label9", QStringLiteral("x1 =")},
                       LabelledControl{"Text5", "Label10", QStringLiteral("x2 =")},
                       LabelledControl{"Combo1", "Label5", QStringLiteral("Округлять до:")}),
-    [](const auto &info) { return std::string(info.param.control); });
+    ByContent());
 
 class ScreenReader : public FormTest {};
 
@@ -139,8 +140,10 @@ TEST_F(ScreenReader, HelpMenuIsNamedHelp)
     start();
     QAccessibleInterface *bar = accessible(form->menuBar());
     ASSERT_EQ(bar->childCount(), form->menuBar()->actions().size());
-    const int help = form->menuBar()->actions().indexOf(form->mnuHelp->menuAction());
-    QAccessibleInterface *entry = bar->child(help);
+    const qsizetype help = form->menuBar()->actions().indexOf(form->mnuHelp->menuAction());
+    ASSERT_GE(help, 0);
+    // One entry for each action, so the index fits the interface's int.
+    QAccessibleInterface *entry = bar->child(static_cast<int>(help));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text(QAccessible::Name), QStringLiteral("Справка"));
     EXPECT_EQ(entry->role(), QAccessible::MenuItem);

@@ -15,6 +15,8 @@
 
 namespace {
 
+using tablerows::PrintTo;
+
 // --- The letters of a key ------------------------------------------------------
 
 struct LettersCase {
@@ -29,7 +31,6 @@ std::string rowName(const LettersCase &c)
     return join({namePart(c.layouts), c.key, namePart(QString::fromUtf16(c.letters))});
 }
 
-void PrintTo(const LettersCase &c, std::ostream *os) { *os << rowName(c); }
 
 class KeyLetters : public ::testing::TestWithParam<LettersCase> {};
 
@@ -71,7 +72,6 @@ std::string rowName(const AltCase &c)
                  *c.presses ? c.presses : "Nothing"});
 }
 
-void PrintTo(const AltCase &c, std::ostream *os) { *os << rowName(c); }
 
 class AltKey : public FormTest, public ::testing::WithParamInterface<AltCase> {
 protected:

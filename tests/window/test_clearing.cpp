@@ -59,7 +59,7 @@ TEST_P(ClearingEachField, ProgramWritingTheFieldEnablesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ClearingEachField, ::testing::Range(1, 6),
-                         [](const auto &info) { return "Text" + std::to_string(info.param); });
+                         [](const auto &test) { return "Text" + std::to_string(test.param); });
 
 TEST_F(Clearing, AfterASolveEmptiesFieldsAndResultsAndEndsDisabledInTheAField)
 {

@@ -26,14 +26,14 @@
 
 // --- The style ---------------------------------------------------------------
 
+using tablerows::PrintTo;
+
 struct StyleRequest {
     const char *name;
     std::vector<const char *> arguments; // the command line, program name first
     QByteArray styleOverride;
     bool asked;
 };
-
-void PrintTo(const StyleRequest &r, std::ostream *os) { *os << r.name; }
 
 class StyleRequests : public ::testing::TestWithParam<StyleRequest> {};
 
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         StyleRequest{"NameBehindAnotherOption", {"tavrel", "-reverse", "-style", "fusion"}, {}, true},
         StyleRequest{"Environment", {"tavrel"}, "breeze", true},
         StyleRequest{"EnvironmentAndLine", {"tavrel", "-style", "windows"}, "breeze", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ByContent());
 
 // Puts the test program's own style back after each case.
 class Style : public ::testing::Test {

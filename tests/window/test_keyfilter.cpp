@@ -20,6 +20,8 @@
 
 namespace {
 
+using tablerows::PrintTo;
+
 // --- The pure rule ---------------------------------------------------------
 
 struct RuleCase {
@@ -166,8 +168,6 @@ struct Field {
     const char *name;
     ui::TextBox *Form1::*box;
 };
-
-void PrintTo(const Field &f, std::ostream *os) { *os << f.name; }
 
 const Field fields[] = {
     {"Text1", &Form1::Text1}, {"Text2", &Form1::Text2}, {"Text3", &Form1::Text3},
@@ -354,15 +354,15 @@ const KeyCase keyCases[] = {
     {"ShiftEnd", u"1|,5", key(Qt::Key_End, shift), NotAsked, u"1[,5]", false},
 };
 
-std::string keyCaseName(const ::testing::TestParamInfo<std::tuple<KeyCase, Field>> &info)
+std::string rowName(const std::tuple<KeyCase, Field> &row)
 {
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    return std::string(std::get<0>(row).name) + "_" + std::get<1>(row).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTable,
                          ::testing::Combine(::testing::ValuesIn(keyCases),
                                             ::testing::ValuesIn(fields)),
-                         keyCaseName);
+                         ByContent());
 
 // --- Sequences of keys -------------------------------------------------------
 
@@ -437,7 +437,6 @@ struct Shortcut {
     QKeySequence::StandardKey action;
 };
 
-void PrintTo(const Shortcut &s, std::ostream *os) { *os << s.name; }
 std::string rowName(const Shortcut &s) { return s.name; }
 
 class PasteKeys : public OtherRoute, public ::testing::WithParamInterface<Shortcut> {};
@@ -633,9 +632,9 @@ TEST_F(OtherRoute, InputMethodCommitSeesEachCharacterItBrings)
     QApplication::sendEvent(field, &commit);
     EXPECT_EQ(field->text(), QStringLiteral("-1,"));
 
-    QInputMethodEvent backspace;
-    backspace.setCommitString(QStringLiteral("\b"));
-    QApplication::sendEvent(field, &backspace);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("\b"));
+    QApplication::sendEvent(field, &committed);
     EXPECT_EQ(field->text(), QStringLiteral("-1"));
 }
 

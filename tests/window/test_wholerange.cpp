@@ -8,6 +8,8 @@
 
 namespace {
 
+using tablerows::PrintTo;
+
 const std::string zeros400(400, '0');
 
 struct RangeSolveCase {
@@ -17,8 +19,6 @@ struct RangeSolveCase {
     const char *result;       // Label7
     const char *discriminant; // Label11
 };
-
-void PrintTo(const RangeSolveCase &r, std::ostream *os) { *os << r.name; }
 
 class WholeRangeSolve : public FormTest, public ::testing::WithParamInterface<RangeSolveCase> {};
 
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "x1=1,00000000000001E+15; x2=0", "1,00000000000001E+30"},
         RangeSolveCase{"NegativeRootFrom1E15", "1", "1000000000000094,5", "0", 2,
                        "x1=0; x2=-1,00000000000009E+15", "1,00000000000019E+30"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ByContent());
 
 // Typed key by key: a value below the range is a number like any other.
 TEST_F(WholeRangeSolve, ATypedValueBelowTheRangeIsItself)
@@ -88,8 +88,6 @@ struct RangeRootsCase {
     int selector;
     const char *b, *c; // Text2, Text3
 };
-
-void PrintTo(const RangeRootsCase &r, std::ostream *os) { *os << r.name; }
 
 class WholeRangeCoefficients : public FormTest,
                                public ::testing::WithParamInterface<RangeRootsCase> {};
@@ -113,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "-1,79769313486231E+308", "0"},
         RangeRootsCase{"CarryInTheProduct", "999,9999999999998", "1", 0, "-1001", "1000"},
         RangeRootsCase{"ProductBelowTheRange", "1E-200", "1E-200", 2, "-2E-200", "1E-400"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ByContent());
 
 // A written coefficient reads back: b typed in again as a root.
 TEST_F(WholeRangeCoefficients, TheLargestCoefficientReadsBack)
