@@ -239,7 +239,7 @@ struct Errors {
         if (errors.empty())
             return 0;
         std::vector<double> sorted = errors;
-        const auto rank = static_cast<std::size_t>(std::ceil(p * sorted.size())) - 1;
+        const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(sorted.size()))) - 1;
         std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.end());
         return sorted[rank];
     }

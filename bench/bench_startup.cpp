@@ -184,7 +184,9 @@ Start timeStart(Watcher &watcher, const std::string &program, const std::string 
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    const auto ms = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     times.cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
     if (!window)
         die(program + " mapped no window within 20 s");

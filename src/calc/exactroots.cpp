@@ -334,9 +334,9 @@ std::optional<ExactRoots> exactRoots(const mpq_class &a, const mpq_class &b, con
     mpz_lcm(l.get_mpz_t(), a.get_den_mpz_t(), b.get_den_mpz_t());
     mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), c.get_den_mpz_t());
     auto scaled = [&l](const mpq_class &v) {
-        mpz_class out;
-        mpz_divexact(out.get_mpz_t(), l.get_mpz_t(), v.get_den_mpz_t());
-        return mpz_class(out * v.get_num());
+        mpz_class factor;
+        mpz_divexact(factor.get_mpz_t(), l.get_mpz_t(), v.get_den_mpz_t());
+        return mpz_class(factor * v.get_num());
     };
     const mpz_class A = scaled(a), B = scaled(b), C = scaled(c);
     const mpz_class D = B * B - 4 * A * C;

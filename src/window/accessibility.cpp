@@ -190,9 +190,9 @@ QAccessibleInterface *qtsMenuBarEntry(QAction *action)
         if (!bar)
             continue;
         QAccessibleInterface *barInterface = QAccessible::queryAccessibleInterface(bar);
-        const auto index = static_cast<int>(bar->actions().indexOf(action));
-        if (barInterface && index >= 0)
-            return barInterface->child(index);
+        const qsizetype index = bar->actions().indexOf(action);
+        if (barInterface && index >= 0 && index < barInterface->childCount())
+            return barInterface->child(static_cast<int>(index));
     }
     return nullptr;
 }

@@ -67,7 +67,6 @@ struct Family {
     Generator make;
 };
 
-
 inline const Family families[] = {
     // a, b and c independently anywhere: mostly one of b² and 4ac is far
     // beyond the other, and either may leave the range.

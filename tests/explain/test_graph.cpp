@@ -88,7 +88,6 @@ struct GraphCase {
     const char *a, *b, *c;
 };
 
-
 class GraphPicture : public ::testing::TestWithParam<GraphCase> {
 protected:
     void SetUp() override
@@ -203,7 +202,6 @@ struct TickCase {
     const char *a, *b, *c;
     std::optional<ParabolaGraph::View> view; // the first view when none
 };
-
 
 struct PictureSize {
     int width, height;
@@ -323,7 +321,6 @@ struct MarkLabelCase {
     int zoomOut;     // wheel notches out about a point right of the middle
     bool roomToSpare; // the plot leaves room beside the marks
 };
-
 
 class MarkLabels : public ::testing::TestWithParam<std::tuple<MarkLabelCase, PictureSize>> {};
 
@@ -597,7 +594,6 @@ struct FirstViewCase {
     const char *name;
     const char *a, *b, *c;
 };
-
 
 class FirstView : public ::testing::TestWithParam<FirstViewCase> {};
 

@@ -418,7 +418,6 @@ struct CoefficientsRow {
     const char *a, *b, *c;
 };
 
-
 class RootFormula : public ::testing::TestWithParam<CoefficientsRow> {};
 
 // Where the formula line says "=", its numbers are −b, √D (or D) and 2a

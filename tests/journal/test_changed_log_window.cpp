@@ -54,7 +54,6 @@ std::string rowName(const ChangeCase &c)
     return name;
 }
 
-
 QByteArray readAll(const QString &path)
 {
     QFile f(path);

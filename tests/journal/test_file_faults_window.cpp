@@ -51,7 +51,6 @@ struct FaultCase {
     int entries = 2; // how many entries Save writes
 };
 
-
 const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
                                     [] { return QStringLiteral("10:20:30"); }};
 
@@ -156,7 +155,6 @@ const FaultCase rows[] = {
     {"Settings_FolderTakesNoNewFile", Which::settings, Fault::folderTakesNoNewFile},
     {"Settings_StickyFolderRefusesToReplaceRootsFile", Which::settings, Fault::stickyFolder},
 };
-
 
 } // namespace
 

@@ -121,7 +121,6 @@ std::string rowName(const SignalCase &c)
     return std::string(name) + (c.unsaved ? "_Unsaved" : "_NothingUnsaved");
 }
 
-
 const SignalCase signalCases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, true},
                                   {SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}};
 
@@ -479,7 +478,6 @@ std::string rowName(const SessionCase &c)
     const char *answers[] = {"Save", "DontSave", "Cancel", "SaveThatFails", "NoQuestionAllowed"};
     return std::string(c.unsaved ? "Unsaved_" : "Saved_") + answers[int(c.answer)];
 }
-
 
 std::vector<SessionCase> sessionRows()
 {

@@ -62,7 +62,6 @@ std::string rowName(const QuestionCase &c)
     return std::string(nameOf(c.action)) + (c.unsaved ? "_Unsaved_" : "_Saved_") + nameOf(c.answer);
 }
 
-
 const journal::LineClock fixedClock{[] { return QStringLiteral("22.12.2026"); },
                                     [] { return QStringLiteral("06:30:00"); }};
 
@@ -316,7 +315,6 @@ std::string rowName(const AccessKeyCase &c)
     return join({namePart(QString(QChar(c.letter).toUpper())), namePart(c.caption)});
 }
 
-
 const AccessKeyCase accessKeyCases[] = {
     {u'с', "Сохранить", Form1::SaveAnswer::save},
     {u'н', "Не сохранять", Form1::SaveAnswer::discard},
@@ -433,7 +431,6 @@ std::string rowName(const LatinKeyCase &c)
     return join({namePart(c.layouts), "Alt" + namePart(QString(QChar(c.typed).toUpper())),
                  namePart(c.caption)});
 }
-
 
 class QuestionAccessKeyByLatinKey : public QuestionKeys,
                                     public ::testing::WithParamInterface<LatinKeyCase> {};

@@ -31,7 +31,6 @@ std::string rowName(const LettersCase &c)
     return join({namePart(c.layouts), c.key, namePart(QString::fromUtf16(c.letters))});
 }
 
-
 class KeyLetters : public ::testing::TestWithParam<LettersCase> {};
 
 TEST_P(KeyLetters, OneForEachLayoutInItsOrder)
@@ -71,7 +70,6 @@ std::string rowName(const AltCase &c)
     return join({namePart(c.layouts), (c.typed > 0x7f ? "AltCyrillic" : "Alt") + namePart(QString(QChar(c.typed).toUpper())),
                  *c.presses ? c.presses : "Nothing"});
 }
-
 
 class AltKey : public FormTest, public ::testing::WithParamInterface<AltCase> {
 protected:
