@@ -6,9 +6,10 @@
 
 void Form1::Form_Load()
 {
-    // What a save killed midway left beside either file goes first.
+    // What a save killed midway left beside the program's files goes first.
+    for (const char *name : {journal::logFileName, journal::recoveryFileName})
+        (void)files::sweepLeftovers(QString::fromLatin1(name));
     (void)files::sweepLeftovers(settings::fileName());
-    (void)files::sweepLeftovers(QString::fromLatin1(journal::logFileName));
 
     settings::Choices choices;
     // The program runs on with the fresh-start values; the user hears of it

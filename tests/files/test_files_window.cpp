@@ -64,9 +64,9 @@ TEST_F(FilesWindow, ARemovedWorkingFolderIsToldOnSaveLoadAndExit)
     EXPECT_TRUE(programEnded);
 }
 
-TEST_F(FilesWindow, TheStartRemovesWhatAKilledSaveLeftBesideEitherFile)
+TEST_F(FilesWindow, TheStartRemovesWhatAKilledSaveLeftBesideTheProgramsFiles)
 {
-    for (const char *name : {".log.txt.Ab12Cd", ".tavrel.ini.Xy34Zw", ".log.txt.Ab12C"}) {
+    for (const char *name : {".log.txt.Ab12Cd", ".tavrel.ini.Xy34Zw", ".log.txt.recovery.Qq00Rr", ".log.txt.Ab12C"}) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("half a file") == 11);
     }
