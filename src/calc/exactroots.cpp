@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace calc {
@@ -209,6 +211,104 @@ std::string decimalForm(bool negative, const RoundedDecimal &r, int significant)
     return text;
 }
 
+namespace {
+
+// A rational whose denominator is 2^x·5^y, as every typed number is, written
+// m / 10^places. GMP reduces a product or a quotient by a gcd of the whole
+// numbers, which for 1E-99999 beside 1E+300 has hundreds of thousands of
+// digits and takes milliseconds; here the twos and fives are counted.
+struct Decimal {
+    mpz_class m;
+    unsigned long places = 0;
+};
+
+// base^exponent. The large powers of 2, 5 and 10 that one equation needs
+// again and again are kept, the last few of them.
+mpz_class powerOf(unsigned long base, unsigned long exponent)
+{
+    mpz_class value;
+    if (exponent < 256) {
+        mpz_ui_pow_ui(value.get_mpz_t(), base, exponent);
+        return value;
+    }
+    struct Kept {
+        unsigned long base, exponent;
+        mpz_class value;
+    };
+    static std::vector<Kept> kept;
+    for (const Kept &k : kept)
+        if (k.base == base && k.exponent == exponent)
+            return k.value;
+    if (kept.size() >= 12)
+        kept.erase(kept.begin());
+    mpz_ui_pow_ui(value.get_mpz_t(), base, exponent);
+    kept.push_back({base, exponent, value});
+    return value;
+}
+
+// k with n = 5^k, found from the size of n in base 5; none when n is no
+// power of five.
+std::optional<unsigned long> powerOfFive(const mpz_class &n)
+{
+    if (n == 1)
+        return 0;
+    unsigned long k = mpz_sizeinbase(n.get_mpz_t(), 5) - 1; // exact or one too many
+    mpz_class p = powerOf(5, k);
+    if (p > n) {
+        --k;
+        mpz_divexact_ui(p.get_mpz_t(), p.get_mpz_t(), 5);
+    }
+    if (p != n)
+        return std::nullopt;
+    return k;
+}
+
+std::optional<Decimal> asDecimal(const mpq_class &v)
+{
+    const unsigned long twos = mpz_scan1(v.get_den_mpz_t(), 0);
+    const mpz_class odd = v.get_den() >> twos;
+    const auto fives = powerOfFive(odd);
+    if (!fives)
+        return std::nullopt;
+    const unsigned long places = std::max(twos, *fives);
+    return Decimal{v.get_num() * powerOf(2, places - twos) * powerOf(5, places - *fives), places};
+}
+
+// The twos and fives that n and 10^places share, at most `places` each.
+std::pair<unsigned long, unsigned long> commonTwosAndFives(const mpz_class &n, unsigned long places)
+{
+    if (n == 0)
+        return {places, places};
+    const unsigned long twos = std::min(places, mpz_scan1(n.get_mpz_t(), 0));
+    unsigned long fives = 0;
+    if (places > 0 && mpz_divisible_ui_p(n.get_mpz_t(), 5)) {
+        mpz_class rest = n;
+        const mpz_class five = 5;
+        fives = std::min(places, mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), five.get_mpz_t()));
+    }
+    return {twos, fives};
+}
+
+// num / (den·10^places) in lowest terms, for den > 0 with no common factor
+// with num.
+mpq_class overPowerOfTen(const mpz_class &num, const mpz_class &den, unsigned long places)
+{
+    const auto [twos, fives] = commonTwosAndFives(num, places);
+    mpq_class out;
+    if (num == 0)
+        return out;
+    mpz_class n = num, d = den * powerOf(2, places - twos) * powerOf(5, places - fives);
+    mpz_divexact(n.get_mpz_t(), n.get_mpz_t(), mpz_class(powerOf(2, twos) * powerOf(5, fives)).get_mpz_t());
+    // What is left of den shares no factor with n; 10's powers were taken out.
+    mpq_set_num(out.get_mpq_t(), n.get_mpz_t());
+    mpq_set_den(out.get_mpq_t(), d.get_mpz_t());
+    return out;
+}
+
+mpq_class decimalValue(const mpz_class &m, unsigned long places) { return overPowerOfTen(m, 1, places); }
+
+} // namespace
+
 DecimalText decimalText(const mpq_class &v, int significant)
 {
     if (v == 0)
@@ -320,12 +420,61 @@ SquareSplit splitSquares(const mpz_class &n)
     return out;
 }
 
+mpq_class exactProduct(const mpq_class &x, const mpq_class &y)
+{
+    const auto dx = asDecimal(x), dy = asDecimal(y);
+    if (!dx || !dy)
+        return x * y;
+    return decimalValue(dx->m * dy->m, dx->places + dy->places);
+}
+
+mpq_class exactQuotient(const mpq_class &x, const mpq_class &y)
+{
+    const auto dx = asDecimal(x), dy = asDecimal(y);
+    if (!dx || !dy || y == 0)
+        return x / y;
+    // (mx / 10^px) / (my / 10^py) = mx·10^py / (my·10^px).
+    mpz_class g, mx = dx->m, my = dy->m;
+    mpz_gcd(g.get_mpz_t(), mx.get_mpz_t(), my.get_mpz_t());
+    mpz_divexact(mx.get_mpz_t(), mx.get_mpz_t(), g.get_mpz_t());
+    mpz_divexact(my.get_mpz_t(), my.get_mpz_t(), g.get_mpz_t());
+    if (my < 0) {
+        mx = -mx;
+        my = -my;
+    }
+    if (dy->places >= dx->places) {
+        // mx·10^k / my: my's twos and fives may cancel against 10^k.
+        const unsigned long k = dy->places - dx->places;
+        const auto [twos, fives] = commonTwosAndFives(my, k);
+        mpz_class num = mx * powerOf(2, k - twos) * powerOf(5, k - fives), den = my;
+        mpz_divexact(den.get_mpz_t(), den.get_mpz_t(), mpz_class(powerOf(2, twos) * powerOf(5, fives)).get_mpz_t());
+        mpq_class out;
+        mpq_set_num(out.get_mpq_t(), num.get_mpz_t());
+        mpq_set_den(out.get_mpq_t(), den.get_mpz_t());
+        return out;
+    }
+    return overPowerOfTen(mx, my, dx->places - dy->places);
+}
+
+mpq_class exactDiscriminant(const mpq_class &a, const mpq_class &b, const mpq_class &c)
+{
+    const auto da = asDecimal(a), db = asDecimal(b), dc = asDecimal(c);
+    if (!da || !db || !dc)
+        return b * b - 4 * a * c;
+    // b² = mb² / 10^(2pb), 4ac = 4·ma·mc / 10^(pa + pc), over the larger power.
+    const unsigned long squarePlaces = 2 * db->places, productPlaces = da->places + dc->places;
+    const unsigned long places = std::max(squarePlaces, productPlaces);
+    const mpz_class n = db->m * db->m * powerOf(10, places - squarePlaces)
+                        - 4 * da->m * dc->m * powerOf(10, places - productPlaces);
+    return decimalValue(n, places);
+}
+
 std::optional<ExactRoots> exactRoots(const mpq_class &a, const mpq_class &b, const mpq_class &c)
 {
     if (a == 0)
         return std::nullopt;
     ExactRoots out;
-    out.d = b * b - 4 * a * c;
+    out.d = exactDiscriminant(a, b, c);
 
     // The same equation with whole coefficients A, B, C (times the least
     // common multiple of the denominators), with the same roots; made by

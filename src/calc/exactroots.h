@@ -105,6 +105,15 @@ struct ExactRoots {
 };
 std::optional<ExactRoots> exactRoots(const mpq_class &a, const mpq_class &b, const mpq_class &c);
 
+// x·y, x / y (y ≠ 0) and b² − 4ac, in lowest terms. For typed numbers,
+// whose denominators are made of twos and fives, the common factors are
+// counted instead of found by GMP's gcd of the whole numbers, which for
+// 1E-99999 beside 1E+300 take milliseconds each; other rationals take
+// GMP's way.
+mpq_class exactProduct(const mpq_class &x, const mpq_class &y);
+mpq_class exactQuotient(const mpq_class &x, const mpq_class &y);
+mpq_class exactDiscriminant(const mpq_class &a, const mpq_class &b, const mpq_class &c);
+
 // A value to the nearest double (ties to even); ±infinity beyond the range.
 double nearestDouble(const mpq_class &v);
 double nearestDouble(const mpf_class &v);

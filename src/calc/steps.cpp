@@ -627,7 +627,7 @@ void WorkedSolution::linear()
         out_.drawable = true;
         return;
     }
-    const mpq_class root = -C / B;
+    const mpq_class root = exactQuotient(-C, B);
     const Shown rootText = shownRoot(root, decimalsTyped_);
     out_.verdict = Chain(verdict + ", x = " + minus + "c / b").then(rootText).text();
     const Shown minusC = inFull(mpq_class(-C));
@@ -666,8 +666,8 @@ void WorkedSolution::quadratic()
     const mpq_class &A = exact_[0], &B = exact_[1], &C = exact_[2];
     roots_ = *exactRoots(A, B, C);
     values_ = rootValues(roots_);
-    vertex_[0] = -B / (2 * A);
-    vertex_[1] = -roots_.d / (4 * A);
+    vertex_[0] = exactQuotient(-B, 2 * A);
+    vertex_[1] = exactQuotient(-roots_.d, 4 * A);
     exactForms_ = roots_.kind == ExactRoots::Kind::TwoRational || roots_.kind == ExactRoots::Kind::OneRational
                   || readable(roots_);
     mainWindowVerdict();
@@ -711,7 +711,7 @@ void WorkedSolution::quadratic()
 std::string WorkedSolution::withoutB()
 {
     const mpq_class &A = exact_[0], &C = exact_[2];
-    const mpq_class square = -C / A;
+    const mpq_class square = exactQuotient(-C, A);
     const Shown minusC = inFull(mpq_class(-C)), x2 = inFull(square);
     std::string squareLine = "x\u00b2";
     if (A != 1) {
@@ -756,7 +756,7 @@ std::string WorkedSolution::withoutC()
     const mpq_class &A = exact_[0], &B = exact_[1];
     const std::string inner = linearText(typed_[0].text, typed_[1].text);
     line(K::Step, "x(" + inner + ") = 0");
-    const mpq_class other = -B / A;
+    const mpq_class other = exactQuotient(-B, A);
     const Shown r = shownRoot(other, decimalsTyped_);
     std::string alternatives = "x = 0 или " + inner + " = 0";
     if (A != 1) {
@@ -803,7 +803,8 @@ std::string WorkedSolution::discriminantLine(const std::string &name, const std:
 {
     const Shown &a = pieces[0], &b = pieces[1], &c = pieces[2];
     const mpq_class square = reduced ? mpq_class(exact_[1] * exact_[1] / 4) : mpq_class(exact_[1] * exact_[1]);
-    const mpq_class product = reduced ? mpq_class(exact_[0] * exact_[2]) : mpq_class(4 * exact_[0] * exact_[2]);
+    const mpq_class ac = exactProduct(exact_[0], exact_[2]);
+    const mpq_class product = reduced ? ac : mpq_class(4 * ac);
     Shown ss = inFull(square), sp = inFull(mpq_class(abs(product))), sd = inFull(value);
     // A difference reads best digit by digit, where all three numbers fit.
     const auto ps = positional(square), pp = positional(abs(product)), pd = positional(value);
@@ -1048,7 +1049,7 @@ void WorkedSolution::secondWayByVieta()
 void WorkedSolution::vietaCheck()
 {
     const mpq_class &A = exact_[0], &B = exact_[1], &C = exact_[2];
-    const Shown sum = inFull(mpq_class(-B / A)), product = inFull(mpq_class(C / A));
+    const Shown sum = inFull(exactQuotient(-B, A)), product = inFull(exactQuotient(C, A));
     if (!exactForms_) {
         line(K::Vieta, "По теореме Виета: " + Chain(x1Name + " + " + x2Name + " = " + minus + "b / a").then(sum).text()
                            + "; " + Chain(x1Name + dot + x2Name + " = c / a").then(product).text());

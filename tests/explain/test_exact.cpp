@@ -419,3 +419,43 @@ TEST(ExactRoots, KeepAVeryLongDiscriminantWhole)
     EXPECT_EQ(square->x1, mpq_class(big));
     EXPECT_EQ(square->x2, tiny);
 }
+
+// Products, quotients and discriminants of typed numbers, reduced by
+// counting twos and fives, are GMP's own, in lowest terms; other rationals
+// too.
+TEST(ExactArithmetic, AgreesWithGmpOnDecimals)
+{
+    std::mt19937_64 random(1918);
+    std::uniform_int_distribution<int> digits(1, 40), places(0, 60), pick(0, 9);
+    auto number = [&]() -> mpq_class {
+        if (pick(random) == 0)
+            return 0;
+        if (pick(random) == 1)
+            return mpq_class(3 * pick(random) + 1, 3); // no decimal
+        std::string text;
+        for (int n = digits(random); n > 0; --n)
+            text += static_cast<char>('0' + pick(random));
+        // Trailing fives and zeros, which the counting must cancel.
+        text += std::string(static_cast<std::size_t>(pick(random)), pick(random) < 5 ? '5' : '0');
+        mpz_class scale;
+        mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(places(random)));
+        mpq_class v(mpz_class(text, 10), scale);
+        v.canonicalize();
+        return pick(random) < 5 ? mpq_class(-v) : v;
+    };
+    auto lowest = [](const mpq_class &v) {
+        mpz_class g;
+        mpz_gcd(g.get_mpz_t(), v.get_num_mpz_t(), v.get_den_mpz_t());
+        return v.get_den() > 0 && (v == 0 ? v.get_den() == 1 : g == 1);
+    };
+    for (int n = 0; n < 3000; ++n) {
+        const mpq_class x = number(), y = number(), z = number();
+        const mpq_class product = calc::exactProduct(x, y), discriminant = calc::exactDiscriminant(x, y, z);
+        ASSERT_TRUE(lowest(product) && product == x * y) << x << " · " << y;
+        ASSERT_TRUE(lowest(discriminant) && discriminant == y * y - 4 * x * z) << x << "; " << y << "; " << z;
+        if (y != 0) {
+            const mpq_class quotient = calc::exactQuotient(x, y);
+            ASSERT_TRUE(lowest(quotient) && quotient == x / y) << x << " / " << y;
+        }
+    }
+}
