@@ -4,6 +4,7 @@
 // that has gone.
 
 #include "files/diskfile.h"
+#include "files/diskfiles.h"
 #include "support/rows.h"
 
 #include <QDir>
@@ -24,17 +25,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
     static QByteArray name(const QString &path) { return QFile::encodeName(path); }
-    static QByteArray contents(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-    }
-    static void write(const QString &file, const QByteArray &bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
+    static void write(const QString &file, const QByteArray &bytes) { ASSERT_TRUE(writeAll(file, bytes)); }
     static files::Identity identityOfARead(const QString &file)
     {
         files::Identity read;

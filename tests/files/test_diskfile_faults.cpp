@@ -6,6 +6,7 @@
 // test program runs one of its own disabled tests as the child.
 
 #include "files/diskfile.h"
+#include "files/diskfiles.h"
 #include "journal/childprocess.h"
 #include "journal/logfile.h"
 #include "support/formfixture.h"
@@ -32,9 +33,6 @@ using tablerows::PrintTo;
 
 constexpr uid_t nobody = 65534;
 
-const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
-                                    [] { return QStringLiteral("10:20:30"); }};
-
 QStringList entriesOf(int count, int skipped = 0)
 {
     QStringList list;
@@ -42,23 +40,6 @@ QStringList entriesOf(int count, int skipped = 0)
         if (n != skipped)
             list.append(QStringLiteral("%1) x1=1234567,89; x2=-0,0001").arg(n));
     return list;
-}
-
-QByteArray contents(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-}
-
-QStringList namesIn(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 // A folder that takes no new file, with a log.txt the unprivileged user may
@@ -159,19 +140,6 @@ TEST_P(InPlace, RewritesWholeWithoutStaleLines)
 INSTANTIATE_TEST_SUITE_P(Rows, InPlace, ::testing::ValuesIn(inPlaceRows), ByContent());
 
 // --- The room of a longer content, reserved before the rewrite ------------------
-
-// Fills the file system: whole pages first, then single bytes.
-void fillDisk()
-{
-    const int fd = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    const QByteArray page(4096, 'f');
-    while (::write(fd, page.constData(), page.size()) == page.size()) {
-    }
-    while (::write(fd, "f", 1) == 1) {
-    }
-    ::close(fd);
-}
 
 TEST(ReservedRoomChild, DISABLED_Side)
 {

@@ -3,6 +3,7 @@
 // (in a child: an unprivileged user in a folder that takes no new file,
 // under a file size limit).
 
+#include "files/diskfiles.h"
 #include "journal/childprocess.h"
 #include "journal/logfile.h"
 #include "support/formfixture.h"
@@ -16,9 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
-                                    [] { return QStringLiteral("10:20:30"); }};
 
 QByteArray journalOf(int entries)
 {

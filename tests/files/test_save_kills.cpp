@@ -6,6 +6,7 @@
 // the parent kills it with SIGKILL at a moment drawn at random from the
 // time a whole save takes.
 
+#include "files/diskfiles.h"
 #include "journal/childprocess.h"
 #include "journal/journal.h"
 #include "journal/logfile.h"
@@ -24,9 +25,6 @@ namespace {
 
 using tablerows::PrintTo;
 
-const journal::LineClock fixedClock{[] { return QStringLiteral("01.02.2024"); },
-                                    [] { return QStringLiteral("10:20:30"); }};
-
 QStringList entriesOf(int count, int width)
 {
     QStringList list;
@@ -36,23 +34,12 @@ QStringList entriesOf(int count, int width)
     return list;
 }
 
-QByteArray contents(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-}
-
 // The new journal whole: every entry, each line ended, nothing odd.
 bool wholeWith(const QByteArray &bytes, const QStringList &entries)
 {
     const journal::Loaded loaded = journal::decodeJournal(bytes);
     return bytes.endsWith("\r\n") && bytes.count('\n') == entries.size() + 2 && loaded.entries == entries
            && !loaded.report.irregular();
-}
-
-QStringList namesIn(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 // The child: a test of this program run on its own, with the folder in the
