@@ -479,15 +479,27 @@ std::optional<ExactRoots> exactRoots(const mpq_class &a, const mpq_class &b, con
     // The same equation with whole coefficients A, B, C (times the least
     // common multiple of the denominators), with the same roots; made by
     // exact division, without the gcd that a product of rationals takes.
-    mpz_class l;
-    mpz_lcm(l.get_mpz_t(), a.get_den_mpz_t(), b.get_den_mpz_t());
-    mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), c.get_den_mpz_t());
-    auto scaled = [&l](const mpq_class &v) {
-        mpz_class factor;
-        mpz_divexact(factor.get_mpz_t(), l.get_mpz_t(), v.get_den_mpz_t());
-        return mpz_class(factor * v.get_num());
-    };
-    const mpz_class A = scaled(a), B = scaled(b), C = scaled(c);
+    // Typed decimals m / 10^k take 10^(largest k), without a gcd.
+    mpz_class A, B, C;
+    const auto da = asDecimal(a), db = asDecimal(b), dc = asDecimal(c);
+    if (da && db && dc) {
+        const unsigned long places = std::max({da->places, db->places, dc->places});
+        A = da->m * powerOf(10, places - da->places);
+        B = db->m * powerOf(10, places - db->places);
+        C = dc->m * powerOf(10, places - dc->places);
+    } else {
+        mpz_class l;
+        mpz_lcm(l.get_mpz_t(), a.get_den_mpz_t(), b.get_den_mpz_t());
+        mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), c.get_den_mpz_t());
+        auto scaled = [&l](const mpq_class &v) {
+            mpz_class factor;
+            mpz_divexact(factor.get_mpz_t(), l.get_mpz_t(), v.get_den_mpz_t());
+            return mpz_class(factor * v.get_num());
+        };
+        A = scaled(a);
+        B = scaled(b);
+        C = scaled(c);
+    }
     const mpz_class D = B * B - 4 * A * C;
 
     const bool complex = D < 0;
