@@ -2,8 +2,9 @@
 // in place (an unprivileged user in a folder that takes no new file, also on
 // a full disk in a mount namespace of the child's own), the
 // order of the system calls of a save (read from strace), and the named new
-// file where an unnamed one cannot be named (no /proc, no privilege). The
-// test program runs one of its own disabled tests as the child.
+// file where the file system refuses an unnamed one (a seccomp filter in the
+// child) or /proc is hidden from an unprivileged user. The test program runs
+// one of its own disabled tests as the child.
 
 #include "files/diskfile.h"
 #include "files/diskfiles.h"
@@ -22,8 +23,15 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <iterator>
 
 #include <optional>
 
@@ -66,6 +74,12 @@ QStringList withoutLeakCheck()
 
 const QStringList asNobody{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
                            QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+
+// /proc hidden under an empty tmpfs in a mount namespace of the child's own:
+// without it and without privilege no call names an unnamed file.
+const QStringList withoutProc{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                              QStringLiteral("mount -t tmpfs -o size=16k tavrel-test /proc && exec \"$@\""),
+                              QStringLiteral("sh")};
 
 // Runs the child as given by `wrapper` (a program and its arguments); true
 // when it ran and passed, a skip when the wrapper cannot run here.
@@ -180,14 +194,46 @@ TEST(ReservedRoom, AFullDiskFailsTheRewriteBeforeAnyByteChanges)
                       QStringLiteral("ReservedRoomChild.DISABLED_Side"), dir.path());
 }
 
-// --- Where an unnamed new file cannot be named --------------------------------
+// --- Where an unnamed new file is refused, or cannot be named through /proc ----
 
-TEST(NamedNewFileChild, DISABLED_Side)
+// Makes this process's file systems refuse unnamed files, as some do: an
+// openat with O_TMPFILE fails with EOPNOTSUPP.
+bool refuseUnnamedFiles()
+{
+    constexpr unsigned unnamedFlag = O_TMPFILE & ~O_DIRECTORY;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unnamedFlag, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+enum class Unnamed { refused, procHidden };
+
+std::string rowName(Unnamed u)
+{
+    return u == Unnamed::refused ? "UnnamedFilesRefused" : "ProcHiddenFromAnUnprivilegedUser";
+}
+
+class NamedNewFileChild : public ::testing::TestWithParam<Unnamed> {};
+
+TEST_P(NamedNewFileChild, DISABLED_Side)
 {
     const QString here = childDir();
     if (here.isEmpty())
-        GTEST_SKIP() << "runs only as the child of NamedNewFile.WithoutProcASaveIsWholeAndLeavesNothing";
-    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/proc/self/fd"))) << "/proc must be hidden";
+        GTEST_SKIP() << "runs only as the child of NamedNewFile.ASaveIsWholeAndLeavesNothing";
+    if (GetParam() == Unnamed::refused) {
+        ASSERT_TRUE(refuseUnnamedFiles());
+        ASSERT_LT(::open(QFile::encodeName(here).constData(), O_TMPFILE | O_WRONLY, 0600), 0);
+    } else {
+        ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/proc/self/fd"))) << "/proc must be hidden";
+    }
     const QString log = QDir(here).filePath(QStringLiteral("log.txt"));
     for (const int count : {3, 2000}) {
         const QByteArray bytes = journal::encodeJournal(entriesOf(count), fixedClock);
@@ -198,22 +244,29 @@ TEST(NamedNewFileChild, DISABLED_Side)
     }
 }
 
-TEST(NamedNewFile, WithoutProcASaveIsWholeAndLeavesNothing)
+INSTANTIATE_TEST_SUITE_P(Rows, NamedNewFileChild, ::testing::Values(Unnamed::refused, Unnamed::procHidden), ByContent());
+
+class NamedNewFile : public ::testing::TestWithParam<Unnamed> {};
+
+// Without /proc the kernel may still name the file by its descriptor
+// (Linux 6.10 on lets its opener); else the save makes a named file anew.
+TEST_P(NamedNewFile, ASaveIsWholeAndLeavesNothing)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "a sanitized program reads its options and runs its leak check through /proc";
-#endif
+    QStringList wrapper{QStringLiteral("env")};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody, nobody), 0);
-    // /proc hidden under an empty tmpfs in a mount namespace of the child's
-    // own; without privilege no other way names an unnamed file.
-    QStringList wrapper{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("mount -t tmpfs -o size=16k tavrel-test /proc && exec \"$@\""),
-                        QStringLiteral("sh")};
-    wrapper += asNobody;
-    expectChildPasses(wrapper, QStringLiteral("NamedNewFileChild.DISABLED_Side"), dir.path());
+    if (GetParam() == Unnamed::procHidden) {
+#ifdef __SANITIZE_ADDRESS__
+        GTEST_SKIP() << "a sanitized program reads its options and runs its leak check through /proc";
+#endif
+        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody, nobody), 0);
+        wrapper = withoutProc + asNobody;
+    }
+    expectChildPasses(wrapper, QStringLiteral("Rows/NamedNewFileChild.DISABLED_Side/") + QString::fromStdString(rowName(GetParam())),
+                      dir.path());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, NamedNewFile, ::testing::Values(Unnamed::refused, Unnamed::procHidden), ByContent());
 
 // --- The order of the system calls of a save ----------------------------------
 
@@ -337,7 +390,7 @@ void expectInPlaceOrder(const QList<Call> &calls, const QString &file)
         << "the rewritten file is not synced after its last write";
 }
 
-enum class Traced { newJournal, journalOverAnEarlier, settingsOnExit, journalInPlace };
+enum class Traced { newJournal, journalOverAnEarlier, settingsOnExit, journalInPlace, journalNamedFromTheStart };
 
 struct TraceCase {
     const char *name;
@@ -351,6 +404,7 @@ const TraceCase traceRows[] = {
     {"Save over an earlier log.txt", Traced::journalOverAnEarlier},
     {"Exit saving tavrel.ini", Traced::settingsOnExit},
     {"Save in place over a longer log.txt", Traced::journalInPlace},
+    {"Save where the file system refuses unnamed files", Traced::journalNamedFromTheStart},
 };
 
 class TracedSaveChild : public FormTest, public ::testing::WithParamInterface<TraceCase> {};
@@ -361,6 +415,9 @@ TEST_P(TracedSaveChild, DISABLED_Side)
     if (here.isEmpty())
         GTEST_SKIP() << "runs only as the child of TracedSave.WritesSyncsRenamesThenSyncsTheFolder";
     ASSERT_TRUE(QDir::setCurrent(here));
+    if (GetParam().save == Traced::journalNamedFromTheStart) {
+        ASSERT_TRUE(refuseUnnamedFiles());
+    }
     start();
     if (GetParam().save == Traced::settingsOnExit) {
         click(form->Check2);
