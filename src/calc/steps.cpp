@@ -125,9 +125,8 @@ Shown rounded(const DecimalText &d) { return {schoolText(d.text), false, readExa
 
 // An exact value as a decimal when that is exact within 15 digits, else as
 // a fraction when both parts are short, else rounded.
-Shown shown(const mpq_class &v)
+Shown shown(const mpq_class &v, const DecimalText &d)
 {
-    const DecimalText d = decimalText(v);
     if (d.exact)
         return {schoolText(d.text), true, {}};
     if (shortFraction(v))
@@ -135,14 +134,17 @@ Shown shown(const mpq_class &v)
     return rounded(d);
 }
 
+Shown shown(const mpq_class &v) { return shown(v, decimalText(v)); }
+
 // Typed coefficients and the numbers computed from them are written in full
 // up to this many significant digits, so that what the steps say holds for
 // the numbers as they stand; longer ones are rounded to 15.
 constexpr int fullDigits = 40;
 
-Shown inFull(const mpq_class &v)
+// d is the value's 15-digit text, where it is at hand already.
+Shown inFull(const mpq_class &v, const DecimalText &d15)
 {
-    Shown s = shown(v);
+    Shown s = shown(v, d15);
     if (s.exact)
         return s;
     const DecimalText d = decimalText(v, fullDigits);
@@ -150,6 +152,8 @@ Shown inFull(const mpq_class &v)
         return {schoolText(d.text), true, {}};
     return s;
 }
+
+Shown inFull(const mpq_class &v) { return inFull(v, decimalText(v)); }
 
 // The digits of a finite decimal written out without a power of ten
 // ("0,00000000000000004"), when that takes at most fullDigits digits.
@@ -406,9 +410,8 @@ std::string rootLabel(const std::string &name, const mpq_class &x)
 }
 
 // The vertex's label: "(1,5; −0,5)", after "≈ " where a coordinate is rounded.
-std::string vertexLabel(const mpq_class &x, const mpq_class &y)
+std::string vertexLabel(const DecimalText &dx, const DecimalText &dy)
 {
-    const DecimalText dx = decimalText(x), dy = decimalText(y);
     return std::string(dx.exact && dy.exact ? "" : "\u2248 ") + "(" + withMinusSigns(dx.text) + "; "
            + withMinusSigns(dy.text) + ")";
 }
@@ -547,6 +550,7 @@ private:
     std::string root1_, root2_; // their exact texts
     bool rootsExact_ = true;   // false when rational roots had to be rounded
     mpq_class vertex_[2];      // (−b/2a; −D/4a), for the steps and the graph
+    DecimalText vertexText_[2]; // their 15-digit texts
 };
 
 Explanation WorkedSolution::build()
@@ -668,6 +672,8 @@ void WorkedSolution::quadratic()
     values_ = rootValues(roots_);
     vertex_[0] = exactQuotient(-B, 2 * A);
     vertex_[1] = exactQuotient(-roots_.d, 4 * A);
+    vertexText_[0] = decimalText(vertex_[0]);
+    vertexText_[1] = decimalText(vertex_[1]);
     exactForms_ = roots_.kind == ExactRoots::Kind::TwoRational || roots_.kind == ExactRoots::Kind::OneRational
                   || readable(roots_);
     mainWindowVerdict();
@@ -1189,10 +1195,9 @@ void WorkedSolution::factored()
 
 void WorkedSolution::vertex()
 {
-    const mpq_class &vx = vertex_[0], &vy = vertex_[1];
     line(K::Vertex, std::string("Вершина параболы (ветви направлены ") + (exact_[0] > 0 ? "вверх" : "вниз")
-                        + "): " + Chain("x\u2080 = " + minus + "b / (2a)").then(inFull(vx)).text() + "; "
-                        + Chain("y\u2080 = " + minus + "D / (4a)").then(inFull(vy)).text());
+                        + "): " + Chain("x\u2080 = " + minus + "b / (2a)").then(inFull(vertex_[0], vertexText_[0])).text()
+                        + "; " + Chain("y\u2080 = " + minus + "D / (4a)").then(inFull(vertex_[1], vertexText_[1])).text());
 }
 
 // The graph: the real roots, then the vertex.
@@ -1207,7 +1212,7 @@ void WorkedSolution::graph()
             out_.marks.push_back({GraphMark::Kind::Root, g2, 0, rootLabel(x2Name, values_.x2)});
     }
     const mpq_class &vx = vertex_[0], &vy = vertex_[1];
-    out_.marks.push_back({GraphMark::Kind::Vertex, nearestDouble(vx), nearestDouble(vy), vertexLabel(vx, vy)});
+    out_.marks.push_back({GraphMark::Kind::Vertex, nearestDouble(vx), nearestDouble(vy), vertexLabel(vertexText_[0], vertexText_[1])});
     out_.drawable = std::isfinite(out_.a) && std::isfinite(out_.b) && std::isfinite(out_.c);
     for (const GraphMark &m : out_.marks)
         out_.drawable = out_.drawable && std::isfinite(m.x) && std::isfinite(m.y);
