@@ -6,12 +6,16 @@ AT-SPI, as a screen reader does, and acts on it:
   atspi-control.py centre ROLE NAME   prints its middle in screen pixels, "X Y"
   atspi-control.py text ROLE NAME TEXT  waits until its text is TEXT
   atspi-control.py gone ROLE NAME     waits until no such control is showing
+  atspi-control.py state ROLE NAME STATE  waits until it has the state
+                                      ("focused", "checked", "active", ...),
+                                      or lacks it for "!STATE"
 
 ROLE is the AT-SPI role name ("text", "check box", "combo box", ...); NAME is
-the accessible name, or "*" for any name when the role alone is unique.
-Exits with 1 when the control is not found (does not take the focus, does
-not come to hold the text, is not gone) within ten seconds, saying what it
-found instead. Needs Debian's python3 with pyatspi, on the session bus
+the accessible name, "[DESCRIPTION]" for the control with that accessible
+description (a label whose name is the text it shows), or "*" for any name
+when the role alone is unique. Exits with 1 when the control is not found
+(does not take the focus, does not come to hold the text or the state, is
+not gone) within ten seconds, saying what it found instead. Needs Debian's python3 with pyatspi, on the session bus
 that the program uses.
 """
 import sys
@@ -30,13 +34,29 @@ def find(role, name):
         found = pyatspi.findAllDescendants(
             app,
             lambda o: o.getRoleName() == role
-            and (name == "*" or o.name == name)
+            and named(o, name)
             and o.getState().contains(pyatspi.STATE_SHOWING))
         if len(found) > 1:
             sys.exit(f"atspi-control: {len(found)} controls are {role} «{name}»")
         if found:
             return found[0]
     return None
+
+
+def named(control, name):
+    if name == "*":
+        return True
+    if name.startswith("[") and name.endswith("]"):
+        return control.description == name[1:-1]
+    return control.name == name
+
+
+def state_named(word):
+    """The AT-SPI state of that name ("checked"), or exits saying none is."""
+    state = getattr(pyatspi, "STATE_" + word.upper().replace(" ", "_"), None)
+    if state is None:
+        sys.exit(f"atspi-control: no state «{word}»")
+    return state
 
 
 def until(step):
@@ -57,16 +77,17 @@ def focus(control):
 
 
 def text_of(control):
-    """The control's text, or None when it has no text interface."""
+    """The control's text; a label, which Qt gives no text interface, shows
+    its name. None for another control without a text interface."""
     try:
         text = control.queryText()
     except NotImplementedError:
-        return None
+        return control.name if control.getRoleName() == "label" else None
     return text.getText(0, text.characterCount)
 
 
 def main(argv):
-    commands = {"focus": 4, "centre": 4, "text": 5, "gone": 4}
+    commands = {"focus": 4, "centre": 4, "text": 5, "gone": 4, "state": 5}
     if len(argv) < 2 or commands.get(argv[1]) != len(argv):
         sys.exit(__doc__)
     command, role, name = argv[1:4]
@@ -82,6 +103,14 @@ def main(argv):
     if command == "focus":
         if until(lambda: focus(control)) is None:
             print(f"atspi-control: {role} «{name}» does not take the focus", file=sys.stderr)
+            return 1
+        return 0
+    if command == "state":
+        wanted = not argv[4].startswith("!")
+        state = state_named(argv[4].lstrip("!"))
+        if until(lambda: True if control.getState().contains(state) == wanted else None) is None:
+            print(f"atspi-control: {role} «{name}» {'lacks' if wanted else 'still has'} "
+                  f"the state {argv[4].lstrip('!')}", file=sys.stderr)
             return 1
         return 0
     if command == "text":

@@ -74,15 +74,19 @@ begin_session() {
 # start_app DIR [VAR=VALUE...] — starts "$bin" in DIR (made if missing) with
 # those variables set, its output appended to $work/app.log; sets app_pid and
 # win, its main window, and hands that window the keyboard focus as a window
-# manager would. Fails when the window does not appear.
+# manager would. With the accessibility bus up (start_a11y), it also waits
+# until the program tells that its window is active. Fails when the window
+# does not appear or does not become active.
 start_app() {
   local dir=$1; shift
   mkdir -p "$dir"
   (cd "$dir" && exec env "$@" "$bin") >>"$work/app.log" 2>&1 &
   app_pid=$!
   win=$(wait_window "Tavrel 1.02") || return 1
-  xdotool windowfocus --sync "$win"
-  sleep 0.5
+  xdotool windowfocus --sync "$win" || return 1
+  if [[ -n ${QT_LINUX_ACCESSIBILITY_ALWAYS_ON:-} ]]; then
+    has_state frame "Tavrel 1.02" active || return 1
+  fi
 }
 
 # fresh_start SCALE — the program at QT_SCALE_FACTOR=SCALE in an empty working
@@ -101,18 +105,20 @@ stop_app() {
   app_pid=""
 }
 
-# Real key presses; a pause afterwards lets the program take each one in
-# before the next. xdotool binds a key that the keyboard map lacks, such as a
-# Cyrillic letter, to a spare key code for the time of one press, and the
-# program reads the map anew when it learns of the binding: the long delay
-# keeps the binding in place until a busy program has read it.
+# Real key presses. X hands them to the program in order, so keys after keys
+# need no pause; a script waits for what they did (holds_text, has_state, a
+# file) before it acts through another way in (AT-SPI, a new window) and
+# before it checks anything. xdotool binds a key that the keyboard map lacks,
+# such as a Cyrillic letter, to a spare key code for the time of one press,
+# and the program reads the map anew when it learns of the binding: the long
+# delay between the presses keeps the binding in place until a busy program
+# has read it.
 keys() {
   local delay=40
   [[ $* == *Cyrillic* ]] && delay=250
   xdotool key --delay "$delay" "$@"
-  sleep 0.15
 }
-typed() { xdotool type --delay 40 -- "$1"; sleep 0.15; }
+typed() { xdotool type --delay 40 -- "$1"; }
 
 # wait_for TEST... — polls a test command for up to ten seconds.
 wait_for() {
@@ -150,12 +156,18 @@ start_a11y() {
 }
 
 # focus_on ROLE NAME — the keyboard focus to the control, as a screen reader
-# moves it ("text" "x1", "check box" "Запись в журнал").
-focus_on() { /usr/bin/python3 "$here_lib/atspi-control.py" focus "$1" "$2"; sleep 0.15; }
+# moves it ("text" "x1", "check box" "Запись в журнал"); returns once the
+# program tells that the control has it.
+focus_on() { /usr/bin/python3 "$here_lib/atspi-control.py" focus "$1" "$2"; }
 
 # holds_text ROLE NAME TEXT — waits until the control holds the text (at
-# most ten seconds), saying what it holds instead.
+# most ten seconds), saying what it holds instead. NAME "[Результат]" finds
+# a control by its description.
 holds_text() { /usr/bin/python3 "$here_lib/atspi-control.py" text "$1" "$2" "$3"; }
+
+# has_state ROLE NAME STATE — waits until the control has the AT-SPI state
+# ("focused", "checked", "active"; "!checked" until it has it no longer).
+has_state() { /usr/bin/python3 "$here_lib/atspi-control.py" state "$1" "$2" "$3"; }
 
 # showing ROLE NAME — waits until such a control is showing; gone ROLE NAME
 # until none is.
@@ -164,11 +176,11 @@ gone() { /usr/bin/python3 "$here_lib/atspi-control.py" gone "$1" "$2"; }
 
 # click_on ROLE NAME [SCALE] — a real mouse click in the middle of the
 # control. Qt 6.4 tells AT-SPI its places in its own pixels, which are SCALE
-# (QT_SCALE_FACTOR) of the screen's.
+# (QT_SCALE_FACTOR) of the screen's. Keys after it reach what the click
+# opened; anything else waits for it (showing, holds_text).
 click_on() {
   local at x y scale=${3:-1}
   at=$(/usr/bin/python3 "$here_lib/atspi-control.py" centre "$1" "$2") || return 1
   read -r x y <<<"$at"
   xdotool mousemove $((x * scale)) $((y * scale)) click 1
-  sleep 0.3
 }

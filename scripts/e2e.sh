@@ -131,27 +131,36 @@ start
 window_checks
 check "a fresh start leaves an empty tavrel.ini" test -f "$run_dir/tavrel.ini" -a ! -s "$run_dir/tavrel.ini"
 
+# shows TEXT — the result shown is TEXT (it waits for it).
+shows() { check "the result «$1» is shown" holds_text label "[Результат]" "$1"; }
+
 # Typing at once proves that the focus starts in the a field.
 typed 1; keys Tab; typed -3; keys Tab; typed 2
 keys alt+Cyrillic_er                      # «&Решить»: x1=2; x2=1
+shows "x1=2; x2=1"
 keys alt+Cyrillic_o                       # «&Очистить поля», the focus back in a
 typed 1; keys Tab; typed -2; keys Tab; typed 1
 keys alt+Cyrillic_er                      # x=1
+shows "x=1"
 keys alt+Cyrillic_o
 typed 1; keys Tab; typed 2; keys Tab; typed 5
 keys Return                               # Enter in a field presses nothing
 keys alt+Cyrillic_er                      # Нет решений
+shows "Нет решений"
 focus_on text x1; typed 3; keys Tab; typed 4
+holds_text text x2 4 || fail "x2 does not hold the 4 typed"
 focus_on "check box" "Запись в журнал"; keys space
 keys alt+Cyrillic_ie                      # «Р&ешить»: a=1; b=-7; c=12 recorded
 keys alt+Cyrillic_er                      # and solved again: x1=4; x2=3
+shows "x1=4; x2=3"
 click_on "combo box" "*"; keys Down Down Return  # the selector from "0" to "2"
 keys alt+Cyrillic_o
 typed 1; keys Tab; typed 0; keys Tab; typed -2
 keys alt+Cyrillic_er                      # x1=1,41; x2=-1,41
+shows "x1=1,41; x2=-1,41"
 keys alt+Cyrillic_es                      # «&Сохранить»
+# The new file is renamed into place whole: once it is there, it is all there.
 wait_for test -s "$run_dir/log.txt" || fail "«Сохранить» wrote no log.txt"
-sleep 0.3
 
 cat >"$work/first.txt" <<'EOF'
 1) x1=2; x2=1
@@ -166,7 +175,9 @@ check_log "$work/first.txt"
 # The four choices, all changed: 1, 1, 10, 1.
 focus_on "check box" "Не записывать в журнал"; keys space
 click_on "combo box" "*"; keys End Return
+holds_text "combo box" "*" 10 || fail "the selector did not come to «10»"
 focus_on "check box" "Одно решение (x1 = x2)"; keys space
+has_state "check box" "Одно решение (x1 = x2)" checked || fail "«Одно решение» was not checked"
 leave_by_exit
 size=$(stat -c %s "$run_dir/tavrel.ini" 2>/dev/null || echo 0)
 check "«Выход» wrote tavrel.ini, 388 or 512 bytes long (got $size)" test "$size" -eq 388 -o "$size" -eq 512
@@ -176,16 +187,18 @@ cp "$run_dir/tavrel.ini" "$work/first.ini"
 start
 typed 9                                   # into a, where the focus starts
 keys alt+Cyrillic_ze                      # «&Загрузить»
+showing "list item" "6) x1=1,41; x2=-1,41" || fail "«Загрузить» did not fill the journal"
 # The restored choices at work: x2 follows x1 under «Одно решение», the
 # coefficients are recorded under «Запись в журнал» with 10 decimals, and the
 # solve is not recorded under «Не записывать в журнал».
 focus_on text x1; typed 1,23456
 keys alt+Cyrillic_ie
+check "x2 follows x1 under «Одно решение»" holds_text text x2 1,23456
+check "c computed with 10 decimals" holds_text text c 1,5241383936
 keys alt+Cyrillic_er
 rm -f "$run_dir/log.txt"
 keys alt+Cyrillic_es
 wait_for test -s "$run_dir/log.txt" || fail "«Сохранить» wrote no log.txt after the load"
-sleep 0.3
 # The loaded entries come back as they were saved, the new one behind them.
 { cat "$work/first.txt"; echo "7) a=1; b=-2,46912; c=1,5241383936"; } >"$work/second.txt"
 check_log "$work/second.txt"

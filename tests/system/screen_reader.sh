@@ -76,10 +76,14 @@ fi
 
 # What Orca speaks, from its debug log, with speech off and its own texts
 # in English (scripts/orca-log.py).
+# hear_anew before a key that Orca must answer: only what it speaks after
+# that counts.
 spoken() { sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'{.*$/\1/p" "$work/orca.log"; }
-orca_said() { # orca_said TEXT [NEXT] — TEXT spoken, and NEXT right after it
-  if (($# == 1)); then spoken | grep -qxF -- "$1"; return; fi
-  spoken | grep -A1 -xF -- "$1" | grep -qxF -- "$2"
+heard=0
+hear_anew() { heard=$(spoken | wc -l); }
+orca_said() { # orca_said TEXT [NEXT] — TEXT spoken since hear_anew, and NEXT right after it
+  if (($# == 1)); then spoken | tail -n +$((heard + 1)) | grep -qxF -- "$1"; return; fi
+  spoken | tail -n +$((heard + 1)) | grep -A1 -xF -- "$1" | grep -qxF -- "$2"
 }
 expect_spoken() { # expect_spoken WHAT TEXT [NEXT]
   local what=$1; shift
@@ -93,15 +97,20 @@ LANG=C.UTF-8 LANGUAGE="" /usr/bin/python3 "$scripts/orca-log.py" "$work/orca.log
   >"$work/orca.out" 2>&1 &
 orca_pid=$!
 if wait_for grep -qs "ORCA: Starting registry" "$work/orca.log"; then
-  keys Tab                                # into b
+  hear_anew; keys Tab                     # into b
   expect_spoken "the field b it follows" "b = text."
-  keys Tab Tab                            # c, then the selector
+  hear_anew; keys Tab Tab                 # c, then the selector
   expect_spoken "the selector with its value «0»" "Округлять до: combo box." "0."
-  keys Down Down                          # «1», «2»
+  hear_anew; keys Down Down               # «1», «2»
   expect_spoken "the selector's new item" "notification 2."
-  keys shift+Tab Tab                      # away and back
+  # Away and back, each move heard before the next: Orca leaves out a move
+  # to a control that has lost the focus again by the time it looks.
+  hear_anew; keys shift+Tab
+  expect_spoken "the field c it went back to" "c = text."
+  hear_anew; keys Tab
   expect_spoken "the selector with its value «2»" "Округлять до: combo box." "2."
   keys Up Up
+  holds_text "combo box" "*" 0 || failures=$((failures + 1))
 else
   echo "Orca did not start:" >&2
   cat "$work/orca.out" >&2
@@ -129,7 +138,8 @@ kill "$listener_pid" 2>/dev/null; listener_pid=""
 # The solution window, opened with F3: a window named by its title.
 keys F3
 sol=$(wait_window "Подробное решение") || { echo "the solution window did not appear" >&2; exit 1; }
-sleep 0.5
+showing image "График" && showing "push button" "Копировать" \
+  || { echo "the solution window's controls did not come onto the accessibility bus" >&2; exit 1; }
 /usr/bin/python3 "$scripts/a11y-tree.py" >"$work/tree-solution.txt"
 # The steps are text that a screen reader reads line by line, not a label.
 expect "$work/tree-solution.txt" 'frame «Подробное решение»' 'push button «Копировать»' 'text «Решение по шагам»' \
@@ -147,7 +157,8 @@ xdotool windowfocus --sync "$win"
 click_on "menu item" "Справка" || failures=$((failures + 1))
 keys Down Return
 wait_window "О прграмме.." >/dev/null || { echo "the About window did not appear" >&2; exit 1; }
-sleep 0.5
+showing dialog "О прграмме.." && showing "push button" "OK" \
+  || { echo "the About window's controls did not come onto the accessibility bus" >&2; exit 1; }
 /usr/bin/python3 "$scripts/a11y-tree.py" >"$work/tree-about.txt"
 expect "$work/tree-about.txt" 'dialog «О прграмме..»' 'image «Значок Tavrel»' 'push button «OK»' \
   'label «x1=2; x2=1» [Результат] labelled-by «Результат»'
