@@ -97,8 +97,10 @@ int syncRetrying(int fd)
 
 mode_t creationMode()
 {
-    // The process's umask can only be read by setting it; the program has
-    // one thread.
+    // The process's umask can only be read by setting it, and for that
+    // moment it is 0. Only this thread of the program makes files: Qt's
+    // others read the display and the session bus, and the one reading the
+    // font configuration has ended before the window opens.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;

@@ -1,7 +1,9 @@
 #pragma once
 // The disk side shared by the journal file and the settings file: reading a
 // regular file without ever blocking on a pipe or a device, and replacing a
-// file whole or not at all. Both file layers report through Status.
+// file whole or not at all, or, where its folder takes no new file,
+// rewriting it in place (see writeFile). Both file layers report through
+// Status.
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -47,8 +47,6 @@ bool styleAskedFor(int argc, const char *const *argv)
     return styleAskedFor(arguments, qgetenv("QT_STYLE_OVERRIDE"));
 }
 
-// A desktop that names a style (Breeze under KDE, Fusion under most others)
-// gets it; Qt takes its plain Windows style only when nothing named one.
 namespace {
 
 // An icon made by `make` the first time it is looked at.
@@ -121,6 +119,8 @@ public:
 
 } // namespace
 
+// A desktop that names a style (Breeze under KDE, Fusion under most others)
+// gets it; Qt takes its plain Windows style only when nothing named one.
 void settleStyle(bool asked)
 {
     QStyle *style = QApplication::style();

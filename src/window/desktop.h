@@ -1,6 +1,7 @@
 #pragma once
 // How the program fits the desktop it runs on: the widget style, the
-// program's icon and the icons of its message boxes.
+// program's icon, its warnings and the icons of its message boxes, and the
+// room the style leaves in a drop-down list.
 
 #include <QByteArray>
 #include <QComboBox>
