@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 
@@ -192,6 +193,41 @@ QString reasonIn(int error, const QByteArray &folder)
     if (error == ENOENT && folderGone(folder))
         return folderGoneReason();
     return reasonFor(error);
+}
+
+// Whether each link from `name` on to the file it names in the end may be
+// followed: in a folder that everybody may write and that has the sticky
+// bit, only a link of the user's own or of the folder's owner may, as Linux
+// has it under fs.protected_symlinks, so that a link another user put in a
+// shared folder cannot turn a save to a file elsewhere, whether or not the
+// system has that protection on.
+bool linksMayBeFollowed(const QByteArray &name)
+{
+    QByteArray at = name;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat link {};
+        if (::lstat(at.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return true;
+        const QByteArray folder = folderOf(at);
+        struct stat shared {};
+        if (::stat(folder.constData(), &shared) != 0)
+            return true;
+        if ((shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH) && link.st_uid != ::geteuid()
+            && link.st_uid != shared.st_uid)
+            return false;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(at.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return true;
+        target.truncate(n);
+        at = target.startsWith('/') ? target : folder + "/" + target;
+    }
+    return true;
+}
+
+QString foreignLinkReason()
+{
+    return QStringLiteral("это символическая ссылка, которую другой пользователь поставил в общей папке");
 }
 
 // Whether another process has the file locked: a save busy with it.
@@ -386,6 +422,14 @@ std::optional<Status> openEarlier(const QByteArray &name, Target &t)
     t.path = name;
     t.earlier.reset(::open(t.path.constData(), writeFlags));
     if (!t.earlier.valid() && errno == ELOOP) {
+        if (!linksMayBeFollowed(name))
+            return Status::failure(foreignLinkReason());
+        // The file the system itself reaches through the links, with its
+        // own checks, is the one written.
+        const Descriptor reached(::open(name.constData(), O_PATH | O_CLOEXEC));
+        struct stat is {};
+        if (!reached.valid() || ::fstat(reached.get(), &is) != 0)
+            return Status::failure(errno == ENOENT ? danglingLinkReason() : reasonFor(errno));
         char *real = ::realpath(name.constData(), nullptr);
         if (!real)
             return Status::failure(errno == ENOENT ? danglingLinkReason() : reasonFor(errno));
@@ -394,6 +438,10 @@ std::optional<Status> openEarlier(const QByteArray &name, Target &t)
         t.earlier.reset(::open(t.path.constData(), writeFlags));
         if (!t.earlier.valid() && errno == ENOENT)
             return Status::failure(danglingLinkReason());
+        struct stat opened {};
+        if (t.earlier.valid()
+            && (::fstat(t.earlier.get(), &opened) != 0 || opened.st_dev != is.st_dev || opened.st_ino != is.st_ino))
+            return Status::failure(reasonFor(EAGAIN), Earlier::kept);
     }
     placeIn(t);
     if (t.earlier.valid()) {
@@ -607,10 +655,14 @@ Status writeFile(const QString &path, QByteArrayView bytes, Identity *written)
         // The data are on disk already: the close can tell nothing more.
         if (written)
             *written = identityOfDescriptor(fresh.fd());
-        // The rename itself reaches the disk with the folder.
+        // The rename itself reaches the disk with the folder. A folder that
+        // cannot be opened for reading, or a file system that syncs no
+        // folders, leaves that to the system; a sync that fails leaves the
+        // save unsure, and that is told.
         Descriptor dir(::open(t.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.valid())
-            (void)syncRetrying(dir.get());
+        const int unsure = dir.valid() ? syncRetrying(dir.get()) : 0;
+        if (unsure != 0 && unsure != EINVAL && unsure != EROFS)
+            return Status::failure(reasonFor(unsure));
         return Status{};
     }
     return Status::failure(reasonFor(EIO), ifKept);
@@ -619,6 +671,8 @@ Status writeFile(const QString &path, QByteArrayView bytes, Identity *written)
 int sweepLeftovers(const QString &path)
 {
     QByteArray target = QFile::encodeName(path);
+    if (!linksMayBeFollowed(target))
+        return 0;
     if (char *real = ::realpath(target.constData(), nullptr)) {
         target = real;
         std::free(real);

@@ -82,8 +82,12 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
 // Puts `bytes` at the path whole, or reports failure with the earlier file
 // as it was. A link to a regular file stays a link and its target gets the
 // new content; a link loop, a link to nothing and anything but a regular
-// file are refused. `written`, when given, gets the identity of the file
-// that holds the new bytes after a successful write.
+// file are refused, and so is a link that another user put in a folder
+// that everybody may write and that has the sticky bit (as Linux refuses to
+// follow it under fs.protected_symlinks). `written`, when given, gets the
+// identity of the file that holds the new bytes after a successful write,
+// and after a failure once the new file has taken the place of the target
+// (the folder's sync failed, so the save is not sure to be on disk).
 //
 // The bytes go to a new file beside the target, synced, given the earlier
 // file's owner and mode (or 0666 less the umask for a file made anew),

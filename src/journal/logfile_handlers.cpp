@@ -125,8 +125,11 @@ bool Form1::saveJournal()
     const files::Status saved = journal::saveJournalFile(logFile, journalBytes(), &written);
     if (!saved) {
         // A failed save may have rewritten the file in place and put the old
-        // bytes back: the file as it stands now is the one this run knows.
-        if (logFileSeen_.exists && saved.earlier != files::Earlier::none)
+        // bytes back, or put its new file in place without making sure it is
+        // on disk: the file as it stands now is the one this run knows.
+        if (written.exists)
+            logFileSeen_ = written;
+        else if (logFileSeen_.exists && saved.earlier != files::Earlier::none)
             logFileSeen_ = files::identityOf(logFile);
         // Nothing was saved, so Save stays enabled.
         tell(files::failedSaveMessage(QStringLiteral("Журнал не сохранён"), logFile, saved));

@@ -251,6 +251,41 @@ TEST_F(DiskFile, ASaveSweepsFirstAndASweepThroughALinkSweepsBesideTheTarget)
               QStringList{QStringLiteral("log.txt")});
 }
 
+// --- Links in a folder that everybody may write ------------------------------------
+
+// A shared folder (mode 1777) with a link in it that another user put there,
+// named log.txt, to a file of this user elsewhere; reached directly or
+// through a link of this user's own.
+TEST_F(DiskFile, ALinkAnotherUserPutInASharedFolderIsNeitherWrittenThroughNorSweptBeside)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a link to another user";
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")) && QDir(dir.path()).mkdir(QStringLiteral("mine")));
+    ASSERT_EQ(::chmod(name(path("shared")).constData(), 01777), 0);
+    write(path("mine/notes"), "this user's notes");
+    write(path("mine/.notes.Ab12Cd"), "left by a kill");
+    ASSERT_EQ(::symlink("../mine/notes", name(path("shared/log.txt")).constData()), 0);
+    ASSERT_EQ(::lchown(name(path("shared/log.txt")).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::symlink("shared/log.txt", name(path("log.txt")).constData()), 0);
+    const QStringList before = QDir(path("mine")).entryList(QDir::Files | QDir::Hidden);
+    for (const char *link : {"shared/log.txt", "log.txt"}) {
+        SCOPED_TRACE(link);
+        const files::Status written = files::writeFile(path(link), "the journal");
+        EXPECT_FALSE(written.ok);
+        EXPECT_EQ(written.reason, QStringLiteral("это символическая ссылка, которую другой пользователь поставил в общей папке"));
+        EXPECT_EQ(files::sweepLeftovers(path(link)), 0);
+    }
+    EXPECT_EQ(contents(path("mine/notes")), QByteArray("this user's notes"));
+    EXPECT_EQ(QDir(path("mine")).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(QDir(path("shared")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("log.txt")});
+
+    // The same link of this user's own is followed.
+    ASSERT_EQ(::lchown(name(path("shared/log.txt")).constData(), 0, 0), 0);
+    EXPECT_TRUE(files::writeFile(path("log.txt"), "the journal").ok);
+    EXPECT_EQ(contents(path("mine/notes")), QByteArray("the journal"));
+}
+
 // --- A folder that has gone ------------------------------------------------------
 
 TEST_F(DiskFile, AFileInARemovedFolderIsReportedAsSuch)

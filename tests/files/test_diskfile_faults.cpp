@@ -1,10 +1,11 @@
 // The disk layer's promises that need a process of their own: the rewrite
 // in place (an unprivileged user in a folder that takes no new file, also on
 // a full disk in a mount namespace of the child's own), the
-// order of the system calls of a save (read from strace), and the named new
-// file where the file system refuses an unnamed one (a seccomp filter in the
-// child) or /proc is hidden from an unprivileged user. The test program runs
-// one of its own disabled tests as the child.
+// order of the system calls of a save (read from strace), a sync that fails
+// (made to fail by strace), and the named new file where the file system
+// refuses an unnamed one (a seccomp filter in the child) or /proc is hidden
+// from an unprivileged user. The test program runs one of its own disabled
+// tests as the child.
 
 #include "files/diskfile.h"
 #include "files/diskfiles.h"
@@ -472,5 +473,94 @@ TEST_P(TracedSave, WritesSyncsRenamesThenSyncsTheFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TracedSave, ::testing::ValuesIn(traceRows), ByContent());
+
+// --- A sync that fails ---------------------------------------------------------
+// strace makes one fsync of the child fail with EIO; the child saves over an
+// earlier log.txt that it loaded first, and nothing before the save syncs.
+
+enum class Unsynced { newFile, folder, inPlace };
+
+struct SyncFaultCase {
+    const char *name;
+    Unsynced which;
+};
+
+void PrintTo(const SyncFaultCase &c, std::ostream *os) { *os << c.name; }
+std::string rowName(const SyncFaultCase &c) { return namePart(c.name); }
+
+const SyncFaultCase syncFaultRows[] = {
+    {"the new file's sync", Unsynced::newFile},
+    {"the folder's sync after the rename", Unsynced::folder},
+    {"the sync of the rewrite in place", Unsynced::inPlace},
+};
+
+class SyncFaultChild : public FormTest, public ::testing::WithParamInterface<SyncFaultCase> {};
+
+TEST_P(SyncFaultChild, DISABLED_Side)
+{
+    const QString here = childDir();
+    if (here.isEmpty())
+        GTEST_SKIP() << "runs only as the child of SyncFault.IsToldAndTheNextSaveIsWhole";
+    ASSERT_TRUE(QDir::setCurrent(here));
+    const QString log = QDir(here).filePath(QStringLiteral("log.txt"));
+    const QByteArray earlier = contents(log);
+    start();
+    QStringList told;
+    form->showMessage = [&](const QString &text) { told.append(text); };
+    form->lineClock = [] { return fixedClock; };
+    click(form->Command8);
+    ASSERT_EQ(form->List1->entries().size(), 300);
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(form->addtojournal(QStringLiteral("x1=1; x2=2")));
+    click(form->Command7);
+    EXPECT_TRUE(form->Command7->isEnabled()) << "a failed sync counted as saved";
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().endsWith(QStringLiteral("Причина: ошибка ввода-вывода."))) << told.first().toStdString();
+    const QByteArray saved = journal::encodeJournal(form->List1->entries(), fixedClock);
+    if (GetParam().which == Unsynced::folder) {
+        EXPECT_EQ(contents(log), saved);
+    } else {
+        EXPECT_TRUE(told.first().contains(QStringLiteral("прежний файл остался как был"))) << told.first().toStdString();
+        EXPECT_EQ(contents(log), earlier);
+    }
+    // The next save syncs well; what the failed one left is this run's own,
+    // so it asks nothing.
+    click(form->Command7);
+    EXPECT_FALSE(form->Command7->isEnabled());
+    EXPECT_EQ(overwriteQuestions, 0);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(contents(log), saved);
+    EXPECT_EQ(namesIn(here).filter(QRegularExpression(QStringLiteral("^\\.log"))), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SyncFaultChild, ::testing::ValuesIn(syncFaultRows), ByContent());
+
+class SyncFault : public ::testing::TestWithParam<SyncFaultCase> {};
+
+TEST_P(SyncFault, IsToldAndTheNextSaveIsWhole)
+{
+    const SyncFaultCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString here = dir.path();
+    const QByteArray earlier = journal::encodeJournal(entriesOf(300), fixedClock);
+    // The first sync is the new file's (or the rewritten file's), the second
+    // the folder's.
+    const int failing = c.which == Unsynced::folder ? 2 : 1;
+    QStringList wrapper{QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                        QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=fsync"),
+                        QStringLiteral("-e"), QStringLiteral("inject=fsync:error=EIO:when=%1").arg(failing)};
+    if (c.which == Unsynced::inPlace) {
+        prepareNoNewFile(here, earlier);
+        wrapper += asNobody;
+    } else {
+        ASSERT_TRUE(writeAll(QDir(here).filePath(QStringLiteral("log.txt")), earlier));
+    }
+    wrapper += withoutLeakCheck();
+    expectChildPasses(wrapper, QStringLiteral("Rows/SyncFaultChild.DISABLED_Side/") + QString::fromStdString(rowName(c)),
+                      here);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SyncFault, ::testing::ValuesIn(syncFaultRows), ByContent());
 
 } // namespace
