@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -139,6 +140,39 @@ TEST(TypedLimits, FailWhereTheExactValuesSay)
                                "-8,326310737516512E+294")
                   .status,
               TypedStatus::BeyondRange);
+}
+
+// The exact decimal of a double, as glibc prints it, with the decimal comma.
+std::string exactDecimal(double v)
+{
+    char buffer[1200];
+    std::snprintf(buffer, sizeof buffer, "%.1100e", v);
+    std::string text = buffer;
+    const std::size_t e = text.find('e');
+    std::string mantissa = text.substr(0, e);
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    text = mantissa + "E" + text.substr(e + 1);
+    text[text.find('.')] = ',';
+    return text;
+}
+
+// The doubles nearest to the texts above, written out exactly, are another
+// equation: its larger root lies about a quarter of a unit in the last place
+// below the largest double, so it solves, and its 15 digits (…232E+308,
+// beyond the largest double) are written one unit lower so that they read.
+TEST(TypedLimits, ARootJustBelowTheLargestDoubleSolves)
+{
+    const calc::TypedSolution s =
+        calc::solveTyped(exactDecimal(7.120236347223044e-306), exactDecimal(-1279.9999999999998),
+                         exactDecimal(-8.326310737516512e+294));
+    ASSERT_EQ(s.status, calc::TypedStatus::Done);
+    ASSERT_EQ(s.kind, calc::Solution::Kind::TwoRoots);
+    EXPECT_EQ(s.d.text, "1638400");
+    EXPECT_EQ(s.x1.text, "1,79769313486231E+308");
+    EXPECT_EQ(s.x2.text, "-6,50493026368478E+291");
+    for (std::int16_t approx : widths)
+        EXPECT_EQ(resultText(s, approx), "x1=1,79769313486231E+308; x2=-6,50493026368478E+291")
+            << "approx " << approx;
 }
 
 TEST(TypedLimits, ValuesBelowTheSmallestDoubleAreThemselves)
