@@ -15,16 +15,15 @@
 # The session management library keeps its sockets in /tmp/.ICE-unix, so the
 # check runs in a mount namespace of its own with a private tmpfs on /tmp
 # (the real /tmp stays reachable below /tmp/outer for the program and this
-# script), and in a network namespace of its own, where the abstract sockets
+# script, which may itself lie in /tmp, as a clone of the sources there does), and in a network namespace of its own, where the abstract sockets
 # of the X server and the session manager meet no others. Where no such
 # namespaces can be made it is skipped with status 77.
 set -uo pipefail
 
-bin=$(realpath "${1:?usage: session_end.sh path/to/tavrel path/to/session-manager}")
-sm=$(realpath "${2:?usage: session_end.sh path/to/tavrel path/to/session-manager}")
-self=$(realpath "$0")
-
 if [[ -z ${TAVREL_PRIVATE_TMP:-} ]]; then
+  bin=$(realpath "${1:?usage: session_end.sh path/to/tavrel path/to/session-manager}")
+  sm=$(realpath "${2:?usage: session_end.sh path/to/tavrel path/to/session-manager}")
+  self=$(realpath "$0")
   if ! unshare -m -n true 2>/dev/null; then
     echo "skipped: no private mount and network namespaces here (unshare -m -n)"
     exit 77
@@ -34,11 +33,15 @@ if [[ -z ${TAVREL_PRIVATE_TMP:-} ]]; then
     mount --make-rprivate / &&
     exec 8</tmp &&
     mount -t tmpfs -o mode=1777 tavrel-test /tmp &&
-    mkdir /tmp/outer && mount --bind /proc/self/fd/8 /tmp/outer && exec 8<&- &&
-    exec bash "$@"' bash "$self" "$bin" "$sm"
+    mkdir /tmp/outer && mount --no-canonicalize --bind /proc/self/fd/8 /tmp/outer && exec 8<&- &&
+    script=$1 && shift &&
+    if [[ $script == /tmp/* ]]; then script=/tmp/outer/${script#/tmp/}; fi &&
+    exec bash "$script" "$@"' bash "$self" "$bin" "$sm"
 fi
 
-# Paths into the real /tmp, now below /tmp/outer.
+# Paths into the real /tmp, now below /tmp/outer; the script itself was
+# started by its path there.
+bin=$1 sm=$2 self=$0
 outer() { if [[ $1 == /tmp/outer/* ]]; then echo "$1"; elif [[ $1 == /tmp/* ]]; then echo "/tmp/outer/${1#/tmp/}"; else echo "$1"; fi; }
 bin=$(outer "$bin") sm=$(outer "$sm") self=$(outer "$self")
 here=$(dirname "$self")
