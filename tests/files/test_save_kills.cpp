@@ -43,12 +43,14 @@ bool wholeWith(const QByteArray &bytes, const QStringList &entries)
 }
 
 // The child: a test of this program run on its own, with the folder in the
-// environment.
-QProcess *startChild(const QString &test, const QString &dir)
+// environment, and its own temporary folders (which a kill leaves behind)
+// inside `temporary`.
+QProcess *startChild(const QString &test, const QString &dir, const QString &temporary)
 {
     auto *child = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childDirVariable), dir);
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
     child->setProcessEnvironment(environment);
     child->setProcessChannelMode(QProcess::SeparateChannels);
     child->start(QCoreApplication::applicationFilePath(),
@@ -113,8 +115,8 @@ class SaveKills : public ::testing::TestWithParam<KillCase> {};
 TEST_P(SaveKills, LeaveTheOldOrTheNewJournalWholeAndNothingAfterTheNextStart)
 {
     const KillCase &c = GetParam();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    QTemporaryDir dir, childTemporary;
+    ASSERT_TRUE(dir.isValid() && childTemporary.isValid());
     const QString here = dir.path();
     const QString log = QDir(here).filePath(QStringLiteral("log.txt"));
     const QStringList entries = entriesOf(c.entries, c.width);
@@ -130,7 +132,7 @@ TEST_P(SaveKills, LeaveTheOldOrTheNewJournalWholeAndNothingAfterTheNextStart)
     ASSERT_TRUE(putEarlier());
     qint64 saveNs = 0;
     {
-        std::unique_ptr<QProcess> child(startChild(save, here));
+        std::unique_ptr<QProcess> child(startChild(save, here, childTemporary.path()));
         QByteArray seen;
         ASSERT_TRUE(waitForLine(*child, "saved in ", seen) && waitForLine(*child, " ns", seen))
             << seen.toStdString() << child->readAllStandardError().toStdString();
@@ -152,7 +154,7 @@ TEST_P(SaveKills, LeaveTheOldOrTheNewJournalWholeAndNothingAfterTheNextStart)
     for (int kill = 0; kill < 30; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(seed));
         ASSERT_TRUE(putEarlier());
-        std::unique_ptr<QProcess> child(startChild(save, here));
+        std::unique_ptr<QProcess> child(startChild(save, here, childTemporary.path()));
         QByteArray seen;
         ASSERT_TRUE(waitForLine(*child, "saving", seen)) << seen.toStdString();
         const int after = moment(random);
@@ -175,7 +177,7 @@ TEST_P(SaveKills, LeaveTheOldOrTheNewJournalWholeAndNothingAfterTheNextStart)
                 std::cout << "left by a kill at " << after << " ms: " << name.toStdString() << '\n';
             }
 
-        std::unique_ptr<QProcess> next(startChild(QStringLiteral("SaveKillsChild.DISABLED_StartOnly"), here));
+        std::unique_ptr<QProcess> next(startChild(QStringLiteral("SaveKillsChild.DISABLED_StartOnly"), here, childTemporary.path()));
         ASSERT_TRUE(next->waitForFinished(120000));
         ASSERT_EQ(next->exitCode(), 0) << next->readAllStandardOutput().toStdString();
         EXPECT_EQ(namesIn(here), (QStringList{QStringLiteral("log.txt"), QStringLiteral("tavrel.ini")}));
