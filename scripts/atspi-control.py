@@ -22,6 +22,12 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
+
+# What reading the tree raises while the program changes it: a control that
+# went away (a closing question box) in the middle of the walk, or a child
+# that is gone by the time it is asked for.
+TREE_CHANGED = (TypeError, LookupError, GLib.GError)
 
 TIMEOUT = 10.0
 
@@ -63,7 +69,10 @@ def until(step):
     """Runs step until it gives something other than None, or times out."""
     end = time.time() + TIMEOUT
     while time.time() < end:
-        result = step()
+        try:
+            result = step()
+        except TREE_CHANGED:
+            result = None  # read again once the tree has settled
         if result is not None:
             return result
         time.sleep(0.1)
