@@ -1,6 +1,7 @@
 #include "calc/exactroots.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -38,9 +39,36 @@ const mpz_class &powerOfTen(unsigned long n)
     }();
     if (n < table.size())
         return table[n];
-    thread_local mpz_class large;
-    mpz_ui_pow_ui(large.get_mpz_t(), 10, n);
-    return large;
+    // One equation asks for the same large powers again and again (every
+    // text of a value of 1E-99999's size, and each rounding tries the
+    // exponents beside its guess): the last few are kept, and one within 63
+    // of a kept power is made from it by a multiplication or an exact
+    // division by a small power, a pass over its limbs instead of a 10^n.
+    struct Kept {
+        unsigned long n = 0; // 0: empty
+        mpz_class value;
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local std::size_t next = 0;
+    const Kept *near = nullptr;
+    for (const Kept &k : kept) {
+        if (k.n == n)
+            return k.value;
+        const unsigned long distance = k.n > n ? k.n - n : n - k.n;
+        if (k.n != 0 && distance < table.size()
+            && (near == nullptr || distance < (near->n > n ? near->n - n : n - near->n)))
+            near = &k;
+    }
+    Kept &slot = kept[next];
+    next = (next + 1) % kept.size();
+    if (near == nullptr)
+        mpz_ui_pow_ui(slot.value.get_mpz_t(), 10, n);
+    else if (near->n < n)
+        mpz_mul(slot.value.get_mpz_t(), near->value.get_mpz_t(), table[n - near->n].get_mpz_t());
+    else
+        mpz_divexact(slot.value.get_mpz_t(), near->value.get_mpz_t(), table[near->n - n].get_mpz_t());
+    slot.n = n;
+    return slot.value;
 }
 
 namespace {
@@ -130,9 +158,9 @@ NumberShape readExact(std::string_view text)
     }
     mpq_class value;
     if (decimal.e >= 0) {
-        value = mpq_class(decimal.m * tenTo(static_cast<unsigned long>(decimal.e)));
+        value = mpq_class(decimal.m * powerOfTen(static_cast<unsigned long>(decimal.e)));
     } else {
-        value = mpq_class(decimal.m, tenTo(static_cast<unsigned long>(-decimal.e)));
+        value = mpq_class(decimal.m, powerOfTen(static_cast<unsigned long>(-decimal.e)));
         value.canonicalize();
     }
     shape.value = value;

@@ -58,7 +58,8 @@ RoundedDecimal roundDecimal(const mpz_class &num, const mpz_class &den, long shi
                             int significant = 15);
 
 // 10^n. Below 64 from a table made once; from 64 on the reference is to a
-// value of the calling thread that the next such call replaces.
+// value of the calling thread that a later such call may replace (the last
+// eight are kept).
 const mpz_class &powerOfTen(unsigned long n);
 
 // The text of ±m·10^(e − significant + 1) in the form decimalText gives.

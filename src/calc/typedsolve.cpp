@@ -240,10 +240,12 @@ Shown shownIrrational(const mpz_class &p, int sign, const mpz_class &n, const mp
 
 Shown shownRoot(const mpz_class &p, int sign, const mpz_class &n, const mpz_class &s)
 {
-    mpz_class root, rest;
-    mpz_sqrtrem(root.get_mpz_t(), rest.get_mpz_t(), n.get_mpz_t());
-    if (rest != 0)
+    // GMP's test for a square turns most non-squares away by residues, far
+    // sooner than a square root of a discriminant of 200 000 digits.
+    if (!mpz_perfect_square_p(n.get_mpz_t()))
         return shownIrrational(p, sign, n, s);
+    mpz_class root;
+    mpz_sqrt(root.get_mpz_t(), n.get_mpz_t());
     mpz_class num = sign > 0 ? mpz_class(p + root) : mpz_class(p - root), den = s;
     if (den < 0) {
         num = -num;

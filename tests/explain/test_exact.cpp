@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -457,5 +458,27 @@ TEST(ExactArithmetic, AgreesWithGmpOnDecimals)
             const mpq_class quotient = calc::exactQuotient(x, y);
             ASSERT_TRUE(lowest(quotient) && quotient == x / y) << x << " / " << y;
         }
+    }
+}
+
+// The powers of ten kept between calls, and those made from a kept one by a
+// small factor up or down, are 10^n, asked in the random order of one
+// equation's texts: repeats, neighbours on both sides, and far ones that
+// push the oldest out.
+TEST(ExactArithmetic, KeptPowersOfTenAreTenToTheN)
+{
+    std::mt19937_64 random(2412);
+    std::uniform_int_distribution<unsigned long> start(64, 5000), step(0, 70), pick(0, 3);
+    unsigned long n = start(random);
+    for (int k = 0; k < 2000; ++k) {
+        switch (pick(random)) {
+        case 0: n = start(random); break;
+        case 1: n += step(random); break;
+        case 2: n = std::max(64ul, n - std::min(n, step(random))); break;
+        default: break; // the same again
+        }
+        mpz_class expected;
+        mpz_ui_pow_ui(expected.get_mpz_t(), 10, n);
+        ASSERT_EQ(calc::powerOfTen(n), expected) << "10^" << n << " at call " << k;
     }
 }
