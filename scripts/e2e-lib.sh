@@ -137,8 +137,26 @@ wait_window() {
   return 1
 }
 
-# shot WINDOWID FILE — a PNG of one window as the X server shows it.
-shot() { import -window "$1" "$2"; }
+# shot WINDOWID FILE — a PNG of one window as the X server shows it, without
+# the time stamps that would make two pictures of the same pixels differ.
+shot() { import -window "$1" -strip "$2"; }
+
+# settled_shot WINDOWID FILE — the picture once the window has stopped
+# changing: two pictures in a row alike, taken for at most ten seconds.
+settled_shot() {
+  local last="$work/settling-last.png" next="$work/settling-next.png"
+  shot "$1" "$last" || return 1
+  for _ in $(seq 50); do
+    shot "$1" "$next" || return 1
+    if cmp -s "$last" "$next"; then
+      mv "$next" "$2"
+      return 0
+    fi
+    mv "$next" "$last"
+  done
+  echo "window $1 kept changing for ten seconds: no picture for $2" >&2
+  return 1
+}
 
 # --- Controls by their accessible names -----------------------------------
 # The program and the helpers (Debian's python3, which has pyatspi) meet on

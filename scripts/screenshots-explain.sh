@@ -25,25 +25,25 @@ start_free_x 2400x1600x24
 # fill A B C — empties the three coefficient fields, types into them and
 # presses «Решить» (its access key), the focus ending in a.
 fill() {
-  xdotool windowfocus --sync "$win"; sleep 0.2
+  xdotool windowfocus --sync "$win"
   keys ctrl+a BackSpace; typed "$1"; keys Tab
   keys ctrl+a BackSpace; typed "$2"; keys Tab
   keys ctrl+a BackSpace; typed "$3"
   keys alt+Cyrillic_er
-  sleep 0.4
 }
 
 # paper NAME — «Сохранить как PDF…» by its access key into the session's
 # folder, typed into the file dialog, then the page rendered into OUTDIR.
 paper() {
-  xdotool windowfocus --sync "$sol"; sleep 0.2
+  xdotool windowfocus --sync "$sol"
   keys alt+p
   local dialog
   dialog=$(wait_window "Сохранить как PDF") || { echo "the PDF dialog did not appear" >&2; exit 1; }
-  xdotool windowfocus --sync "$dialog"; sleep 0.3
+  xdotool windowfocus --sync "$dialog"
   keys ctrl+a BackSpace; typed "$work/$1.pdf"; keys Return
-  wait_for test -s "$work/$1.pdf" || { echo "no PDF written for $1" >&2; exit 1; }
-  sleep 0.3
+  # The PDF is written as it goes; its trailer comes last.
+  wait_for bash -c "tail -c 32 '$work/$1.pdf' 2>/dev/null | grep -q '%%EOF'" \
+    || { echo "no whole PDF written for $1" >&2; exit 1; }
   pdftoppm -r 60 -png -singlefile "$work/$1.pdf" "$out/$1"
 }
 
@@ -54,20 +54,16 @@ for scale in 1 2; do
   keys F3
   sol=$(wait_window "Подробное решение") || { echo "the solution window did not appear" >&2; exit 1; }
   xdotool windowmove "$sol" 0 0
-  sleep 0.8
-  shot "$sol" "$dest/solution-window.png"
+  settled_shot "$sol" "$dest/solution-window.png"
   ((scale == 1)) && paper paper-two-roots
   fill 1 2 5
-  sleep 0.5
-  shot "$sol" "$dest/solution-complex.png"
+  settled_shot "$sol" "$dest/solution-complex.png"
   ((scale == 1)) && paper paper-complex
   fill 0 -6 4
-  sleep 0.5
-  shot "$sol" "$dest/solution-linear.png"
+  settled_shot "$sol" "$dest/solution-linear.png"
   ((scale == 1)) && paper paper-linear
   fill 1 -100000000,00000001 1
-  sleep 0.5
-  shot "$sol" "$dest/solution-far-roots.png"
+  settled_shot "$sol" "$dest/solution-far-roots.png"
   ((scale == 1)) && paper paper-far-roots
   stop_app
 done
@@ -80,8 +76,7 @@ fill 1 -2 -1
 keys F3
 sol=$(wait_window "Подробное решение") || { echo "the solution window did not appear" >&2; exit 1; }
 xdotool windowmove "$sol" 0 0
-sleep 0.8
-shot "$sol" "$out/solution-window-dark.png"
+settled_shot "$sol" "$out/solution-window-dark.png"
 stop_app
 
 ls -l "$out"/solution-*.png "$out"/paper-*.png "$out2"/solution-*.png

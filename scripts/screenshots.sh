@@ -35,7 +35,7 @@ open_about() {
   click_on "menu item" "Справка" "$1" || { echo "no help menu" >&2; exit 1; }
   keys Down Return
   about=$(wait_window "О прграмме..") || { echo "the About window did not appear" >&2; exit 1; }
-  sleep 0.5
+  showing "push button" "OK" || { echo "the About window shows no «OK»" >&2; exit 1; }
 }
 
 for scale in 1 2; do
@@ -43,11 +43,11 @@ for scale in 1 2; do
 
   # The main window as it opens.
   fresh_start "$scale"
-  shot "$win" "$dest/main-window.png"
+  settled_shot "$win" "$dest/main-window.png"
 
   # The About window, and the main window behind it still in use.
   open_about "$scale"
-  shot "$about" "$dest/about-window.png"
+  settled_shot "$about" "$dest/about-window.png"
   stop_app
 
   # A journal of a dozen entries: solves with two, one and no roots at
@@ -69,8 +69,8 @@ for scale in 1 2; do
   keys Tab Tab Tab Tab Tab Tab Tab
   typed 1,5; keys Tab; typed -2,25; keys Tab Tab space
   keys alt+Cyrillic_ie alt+Cyrillic_er     # recorded, then solved again
-  sleep 0.5
-  shot "$win" "$dest/journal.png"
+  holds_text text b 0,75 || { echo "the coefficients from the roots did not come" >&2; exit 1; }
+  settled_shot "$win" "$dest/journal.png"
   stop_app
 done
 
