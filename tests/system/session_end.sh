@@ -70,12 +70,19 @@ solve() { typed "$1"; keys Tab; typed "$2"; keys Tab; typed "$3"; keys alt+Cyril
 # box has the main window's title).
 titled() { [[ $(xdotool search --onlyvisible --name '^Tavrel 1\.02$' 2>/dev/null | wc -l) -eq $1 ]]; }
 
-# wait_question — until a question box stands over the main window, and a
-# moment for it to take the keyboard.
-wait_question() {
-  wait_for titled 2 || return 1
-  sleep 0.5
+# focused_on WINDOW — the keyboard focus is in that X window.
+focused_on() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+# question_focused — one of the windows titled as the main one, not the main
+# window itself, has the keyboard focus: a question box that keys now reach.
+question_focused() {
+  local focused
+  focused=$(xdotool getwindowfocus 2>/dev/null) && [[ $focused != "$win" ]] \
+    && xdotool search --onlyvisible --name '^Tavrel 1\.02$' 2>/dev/null | grep -qx "$focused"
 }
+
+# wait_question — until a question box stands over the main window and has
+# the keyboard.
+wait_question() { wait_for titled 2 && wait_for question_focused; }
 
 # ended_with STATUS — waits for the program to end; true when it did, with
 # that status.
@@ -140,7 +147,7 @@ check "the next start offers the journal" wait_question
 keys alt+Cyrillic_ze
 # The box is gone once one window of that title is left.
 wait_for titled 1
-sleep 0.5
+wait_for focused_on "$win" || fail "the main window did not get the keyboard back"
 keys alt+Cyrillic_es
 check "the recovered journal is saved to log.txt" \
   wait_for bash -c "iconv -f WINDOWS-1251 -t UTF-8 '$run_dir/log.txt' 2>/dev/null | grep -qa '^1) Нет решений '"
