@@ -250,10 +250,12 @@ struct Decimal {
     unsigned long places = 0;
 };
 
-// base^exponent. The large powers of 2, 5 and 10 that one equation needs
-// again and again are kept, the last few of them.
+// base^exponent. The large powers of 2 and 5 that one equation needs again
+// and again are kept, the last few of them; those of 10 are powerOfTen's.
 mpz_class powerOf(unsigned long base, unsigned long exponent)
 {
+    if (base == 10)
+        return powerOfTen(exponent);
     mpz_class value;
     if (exponent < 256) {
         mpz_ui_pow_ui(value.get_mpz_t(), base, exponent);
