@@ -1,9 +1,13 @@
 #include "window/resultbox.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 
 namespace ui {
@@ -23,6 +27,11 @@ bool ResultBox::textFits() const
 
 bool ResultBox::event(QEvent *event)
 {
+    if (event->type() == QEvent::Paint && !facesAsked_) {
+        facesAsked_ = true;
+        // After the picture that this paint belongs to is on the screen.
+        QTimer::singleShot(0, this, &ResultBox::loadFacesOfFirstText);
+    }
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         if (textFits())
@@ -32,6 +41,18 @@ bool ResultBox::event(QEvent *event)
         return true;
     }
     return Label::event(event);
+}
+
+// Asking for a metric loads the face that Qt's layout of a text would load;
+// drawing the characters a result is made of puts their glyphs into the
+// face's cache, as a window's picture would.
+void ResultBox::loadFacesOfFirstText() const
+{
+    QFontMetrics(QGuiApplication::font()).height();
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font());
+    painter.drawText(QPointF(0, 0), QStringLiteral("x1=0123456789,-+E; x2= Нет решений"));
 }
 
 void ResultBox::keyPressEvent(QKeyEvent *event)

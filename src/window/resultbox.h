@@ -3,6 +3,11 @@
 // clicked, with the keyboard, and copied (Ctrl+C copies the whole text while
 // nothing is selected); a text too long for the box shows whole in the tooltip.
 // Only a click gives it the focus: Tab passes it by.
+//
+// Qt makes the control that selects the text when the box first gets a text,
+// and lays it out empty once in the application's font before it takes the
+// box's; both faces are loaded in idle time after the box is first drawn, so
+// that the first result does not wait for them.
 
 #include "window/toolkit.h"
 
@@ -17,6 +22,10 @@ public:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void loadFacesOfFirstText() const;
+    bool facesAsked_ = false;
 };
 
 } // namespace ui
