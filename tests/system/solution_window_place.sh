@@ -9,6 +9,11 @@
 # Also: the main window's WM_CLASS is the desktop entry's StartupWMClass, by
 # which docks tie the window to its launcher.
 #   solution_window_place.sh path/to/tavrel path/to/the.desktop
+# Each screen is checked on a session bus of its own (the script runs again
+# with the screen as a third argument): the accessibility bus and the
+# registry that it starts keep the display they were started on, so a second
+# X server on the same bus would leave them talking to a display that is gone,
+# or to another test's that took its number.
 set -uo pipefail
 bin=$(realpath "${1:?usage: solution_window_place.sh TAVREL DESKTOP_ENTRY}")
 desktop=$(realpath "${2:?}")
@@ -16,7 +21,15 @@ here=$(dirname "$(realpath "$0")")
 # shellcheck source=../../scripts/e2e-lib.sh
 source "$here/../../scripts/e2e-lib.sh"
 
-on_private_bus "$0" "$bin" "$desktop"
+if (($# == 2)); then
+  status=0
+  for run in 2560x1600:2 1280x1024:2 1024x768:1; do
+    (unset TAVREL_PRIVATE_BUS; on_private_bus "$0" "$bin" "$desktop" "$run") || status=1
+  done
+  exit "$status"
+fi
+on_private_bus "$0" "$bin" "$desktop" "$3"
+run=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-place.XXXXXX")
 failures=0
 cleanup() {
@@ -62,16 +75,15 @@ placed() {
   (($3 == 0)) || apart "$main" "$solution"
 }
 
-for run in 2560x1600:2 1280x1024:2 1024x768:1; do
-  screen=${run%:*} scale=${run#*:}
-  width=${screen%x*} height=${screen#*x}
-  start_free_x "${screen}x24" || { fail "Xvfb $screen did not start"; continue; }
+screen=${run%:*} scale=${run#*:}
+width=${screen%x*} height=${screen#*x}
+checks() {
+  start_free_x "${screen}x24" || { fail "Xvfb $screen did not start"; return; }
   start_a11y >/dev/null || fail "no accessibility bus on $screen"
-  rm -f "$work/openbox-ready"
   openbox --sm-disable --startup "touch '$work/openbox-ready'" >>"$work/openbox.log" 2>&1 &
   wm_pid=$!
   wait_for test -e "$work/openbox-ready" || fail "openbox did not start on $screen"
-  start_app "$work/run-$screen" QT_SCALE_FACTOR="$scale" || { fail "no main window on $screen"; stop_x; continue; }
+  start_app "$work/run-$screen" QT_SCALE_FACTOR="$scale" || { fail "no main window on $screen"; return; }
 
   if [[ $screen == 2560x1600 ]]; then
     class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= //p')
@@ -102,10 +114,8 @@ for run in 2560x1600:2 1280x1024:2 1024x768:1; do
   else
     fail "$screen: F3 opened no solution window"
   fi
-  stop_app
-  kill "$wm_pid"; wait "$wm_pid" 2>/dev/null; wm_pid=""
-  stop_x
-done
+}
+checks
 
 if [[ -s $work/app.log ]]; then
   echo "--- the program's own output:"
