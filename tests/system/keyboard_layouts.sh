@@ -17,6 +17,8 @@ here=$(dirname "$(realpath "$0")")
 scripts=$(realpath "$here/../../scripts")
 # shellcheck source=../../scripts/e2e-lib.sh
 source "$scripts/e2e-lib.sh"
+# shellcheck source=x-focus.sh
+source "$here/x-focus.sh"
 
 on_private_bus "$0" "$bin"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-layouts.XXXXXX")
@@ -58,6 +60,18 @@ ends_with_status_0() {
   fi
   app_pid=""
 }
+
+# asks WHAT — the question about the unsaved journal is shown over AT-SPI and
+# holds the keyboard, which the window manager hands it a moment after it is
+# mapped; a key pressed before would go to the main window, which the
+# question blocks.
+asks() {
+  showing "push button" "Не сохранять" && wait_for keyboard_on question && return 0
+  echo "the question about the journal is not shown with the keyboard ($1)" >&2
+  return 1
+}
+# answered — the question is gone and the main window has the keyboard back.
+answered() { gone "push button" "Не сохранять" && wait_for keyboard_on main; }
 
 clipboard_is() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
 clipboard_holds() { wait_for clipboard_is "$1"; }
@@ -120,15 +134,15 @@ run_with() {
     layout "$active"
     xk alt+d
     if check "layout $active: Alt+D presses «&Выход», which asks about the journal ($layouts)" \
-      showing "push button" "Не сохранять"; then
+      asks "$layouts"; then
       xk alt+j
-      check "layout $active: Alt+J presses «&Отмена» ($layouts)" gone "push button" "Не сохранять"
+      check "layout $active: Alt+J presses «&Отмена» ($layouts)" answered
       check "the program goes on after «Отмена» ($layouts)" kill -0 "$app_pid"
     fi
   done
   layout "$latin"
   xk alt+d
-  if showing "push button" "Не сохранять"; then
+  if asks "$layouts"; then
     xk alt+c
     ends_with_status_0 "Latin: Alt+C, «&Сохранить» ($layouts)"
     check "«Сохранить» wrote log.txt ($layouts)" test -s "$dir/log.txt"
@@ -143,7 +157,7 @@ run_with() {
   xk 1 Tab minus 2 Tab 1 alt+h
   check "the journal has an entry ($layouts)" showing label "x=1"
   xk alt+d
-  if showing "push button" "Не сохранять"; then
+  if asks "$layouts"; then
     xk alt+y
     ends_with_status_0 "Latin: Alt+Y, «&Не сохранять» ($layouts)"
     check "«Не сохранять» wrote no log.txt ($layouts)" test ! -e "$dir-discard/log.txt"
