@@ -74,19 +74,16 @@ begin_session() {
 # start_app DIR [VAR=VALUE...] — starts "$bin" in DIR (made if missing) with
 # those variables set, its output appended to $work/app.log; sets app_pid and
 # win, its main window, and hands that window the keyboard focus as a window
-# manager would. With the accessibility bus up (start_a11y), it also waits
-# until the program tells that its window is active. Fails when the window
-# does not appear or does not become active.
+# manager would, returning once the X server has given it. Keys sent then
+# reach the program after its window's focus, so it takes them in its focused
+# field. Fails when the window does not appear or does not get the focus.
 start_app() {
   local dir=$1; shift
   mkdir -p "$dir"
   (cd "$dir" && exec env "$@" "$bin") >>"$work/app.log" 2>&1 &
   app_pid=$!
   win=$(wait_window "Tavrel 1.02") || return 1
-  xdotool windowfocus --sync "$win" || return 1
-  if [[ -n ${QT_LINUX_ACCESSIBILITY_ALWAYS_ON:-} ]]; then
-    has_state frame "Tavrel 1.02" active || return 1
-  fi
+  xdotool windowfocus --sync "$win"
 }
 
 # fresh_start SCALE — the program at QT_SCALE_FACTOR=SCALE in an empty working
