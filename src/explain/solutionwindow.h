@@ -1,8 +1,9 @@
 #pragma once
 // The window «Подробное решение»: the worked solution of the equation in the
-// main window's coefficient fields, its exact roots and its graph. It only
-// reads the main window (the fields and the rounding selector) and changes
-// nothing there.
+// main window's coefficient fields, its exact roots and its graph, to copy,
+// save as a picture, print or save as a PDF. It only reads the main window
+// (the fields, the rounding selector and the result shown with the equation
+// it was solved for) and changes nothing there.
 
 #include "calc/steps.h"
 #include "files/diskfile.h"
