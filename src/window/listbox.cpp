@@ -1,10 +1,13 @@
 #include "window/listbox.h"
 
+#include "window/toolkit.h"
+
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -336,6 +339,14 @@ void ListBox::rowsInserted(const QModelIndex &parent, int start, int end)
 
 void ListBox::paintEvent(QPaintEvent *event)
 {
+    if (!glyphsAsked_) {
+        glyphsAsked_ = true;
+        // In idle time after this picture is on the screen: the characters
+        // of the entries, so that the first entry is drawn without waiting.
+        QTimer::singleShot(0, this, [this] {
+            cacheGlyphs(font(), QStringLiteral("0123456789) x=;,-+Eabc Нет решений"));
+        });
+    }
     const int count = entryCount();
     if (count == 0)
         return;

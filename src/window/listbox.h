@@ -99,6 +99,7 @@ private:
     int rowHeight_ = 16;
     int fixedAdvance_ = 0; // a character's width in a fixed-pitch face, else 0
     bool quiet_ = false;
+    bool glyphsAsked_ = false;
     int lastAdded_ = -1;
 };
 

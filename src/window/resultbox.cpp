@@ -4,9 +4,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHelpEvent>
-#include <QImage>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QTimer>
 #include <QToolTip>
 
@@ -43,16 +41,11 @@ bool ResultBox::event(QEvent *event)
     return Label::event(event);
 }
 
-// Asking for a metric loads the face that Qt's layout of a text would load;
-// drawing the characters a result is made of puts their glyphs into the
-// face's cache, as a window's picture would.
+// Asking for a metric loads the face that Qt's layout of a text would load.
 void ResultBox::loadFacesOfFirstText() const
 {
     QFontMetrics(QGuiApplication::font()).height();
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    QPainter painter(&scratch);
-    painter.setFont(font());
-    painter.drawText(QPointF(0, 0), QStringLiteral("x1=0123456789,-+E; x2= Нет решений"));
+    cacheGlyphs(font(), QStringLiteral("x1=0123456789,-+E; x2 Нет решений"));
 }
 
 void ResultBox::keyPressEvent(QKeyEvent *event)

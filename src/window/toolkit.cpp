@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -12,6 +13,7 @@
 #include <QTranslator>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -51,6 +53,18 @@ QFont monoFont()
     font.setPixelSize(11);
     font.setStyleStrategy(QFont::NoFontMerging);
     return font;
+}
+
+void cacheGlyphs(const QFont &font, const QString &characters)
+{
+    // Qt places glyphs at quarters of a pixel; each start puts every glyph at
+    // another quarter.
+    constexpr int quarters = 4;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    for (int q = 0; q < quarters; ++q)
+        painter.drawText(QPointF(q / double(quarters), 0), characters);
 }
 
 ApplicationFontScope::ApplicationFontScope(const QFont &font) : before_(QApplication::font())

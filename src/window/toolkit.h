@@ -41,6 +41,11 @@ QRect twipsRect(int left, int top, int width, int height);
 QFont sansFont(bool bold = false);
 QFont monoFont();
 
+// Puts the glyphs of `characters` into the font's cache at each fraction of a
+// pixel at which Qt places a glyph, as the window's own drawing of them would,
+// so that a text made of them is drawn without waiting for them.
+void cacheGlyphs(const QFont &font, const QString &characters);
+
 // Makes `font` the application's font for as long as it lives, then gives
 // back the one before.
 class ApplicationFontScope {
