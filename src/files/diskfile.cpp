@@ -470,10 +470,13 @@ int giveModeOf(const Target &t, int fd)
 {
     if (!t.earlier.valid())
         return ::fchmod(fd, creationMode()) == 0 ? 0 : errno;
-    // Changing the owner succeeds only for root, and is not needed
-    // otherwise. A failure leaves root the owner; the file is written all
-    // the same (glibc's checked build warns on a result cast away).
-    if (::geteuid() == 0 && ::fchown(fd, t.was.st_uid, t.was.st_gid) != 0) {
+    // Root gives the new file the earlier file's owner and group; another
+    // user can give it only the group, where they are in it (a file shared
+    // in a group stays writable to the group). A failure leaves the new
+    // file the user's; it is written all the same (glibc's checked build
+    // warns on a result cast away).
+    const bool root = ::geteuid() == 0;
+    if (::fchown(fd, root ? t.was.st_uid : uid_t(-1), t.was.st_gid) != 0) {
     }
     return ::fchmod(fd, t.was.st_mode & 07777) == 0 ? 0 : errno;
 }
@@ -644,8 +647,10 @@ Status writeFile(const QString &path, QByteArrayView bytes, Identity *written)
         if (::rename(fresh.path().constData(), t.path.constData()) != 0) {
             const int refusal = errno;
             // A folder with the sticky bit refuses to replace another
-            // user's file that the user may still write.
-            if ((refusal == EPERM || refusal == EACCES) && t.earlier.valid()) {
+            // user's file that the user may still write, and a file that
+            // another file is mounted on cannot be replaced either.
+            const bool notReplaceable = refusal == EPERM || refusal == EACCES || refusal == EBUSY || refusal == EXDEV;
+            if (notReplaceable && t.earlier.valid()) {
                 fresh.discard();
                 return rewriteInPlace(t, bytes, written);
             }

@@ -98,7 +98,8 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
 // Such a name left by a kill is removed by the next save or sweep.
 //
 // Where the folder takes no new file, or refuses to replace the file (a
-// folder with the sticky bit and another user's file), but the file itself
+// folder with the sticky bit and another user's file, or a file mounted on
+// the path, as a container mounts one), but the file itself
 // is writable, the file is rewritten in place. That is not whole: the room
 // for a longer content is reserved first, so a full disk fails before any
 // byte changes, and a failed write puts the old bytes back when they could

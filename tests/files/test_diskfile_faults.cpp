@@ -195,6 +195,80 @@ TEST(ReservedRoom, AFullDiskFailsTheRewriteBeforeAnyByteChanges)
                       QStringLiteral("ReservedRoomChild.DISABLED_Side"), dir.path());
 }
 
+// --- A file mounted on the path -------------------------------------------------
+// A file mounted on log.txt (as a container mounts one) cannot be replaced by
+// a rename; the child, in a mount namespace of its own, saves to it.
+
+TEST(MountedFileChild, DISABLED_Side)
+{
+    const QString here = childDir();
+    if (here.isEmpty())
+        GTEST_SKIP() << "runs only as the child of MountedFile.IsRewrittenInPlace";
+    const QString log = QDir(here).filePath(QStringLiteral("log.txt"));
+    ASSERT_EQ(contents(log), QByteArray("the mounted journal"));
+    for (const int count : {300, 2}) {
+        const QByteArray bytes = journal::encodeJournal(entriesOf(count), fixedClock);
+        const files::Status saved = files::writeFile(log, bytes);
+        ASSERT_TRUE(saved.ok) << saved.reason.toStdString();
+        EXPECT_EQ(contents(log), bytes);
+    }
+    EXPECT_EQ(namesIn(here), (QStringList{QStringLiteral("log.txt"), QStringLiteral("mounted")}));
+}
+
+TEST(MountedFile, IsRewrittenInPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mounted = QDir(dir.path()).filePath(QStringLiteral("mounted"));
+    ASSERT_TRUE(writeAll(QDir(dir.path()).filePath(QStringLiteral("log.txt")), "under the mount"));
+    ASSERT_TRUE(writeAll(mounted, "the mounted journal"));
+    expectChildPasses({QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount --bind \"$1/mounted\" \"$1/log.txt\" && shift && exec \"$@\""),
+                       QStringLiteral("sh"), dir.path()},
+                      QStringLiteral("MountedFileChild.DISABLED_Side"), dir.path());
+    if (!HasFailure() && !IsSkipped()) {
+        EXPECT_EQ(contents(mounted), journal::encodeJournal(entriesOf(2), fixedClock));
+    }
+}
+
+// --- The group of the earlier file ---------------------------------------------
+
+constexpr gid_t sharedGroup = 100;
+
+TEST(EarlierGroupChild, DISABLED_Side)
+{
+    const QString here = childDir();
+    if (here.isEmpty())
+        GTEST_SKIP() << "runs only as the child of EarlierGroup.AUserKeepsTheGroupOfTheirFileWhereTheyAreInIt";
+    ASSERT_TRUE(QDir::setCurrent(here));
+    // Root leaves the user's journal in a group the user is in besides their
+    // own, in the user's folder, and becomes the user.
+    ASSERT_TRUE(writeAll(QStringLiteral("log.txt"), "earlier"));
+    ASSERT_EQ(::chown("log.txt", nobody, sharedGroup), 0);
+    ASSERT_EQ(::chmod("log.txt", 0664), 0);
+    ASSERT_EQ(::chown(".", nobody, nobody), 0);
+    const gid_t groups[] = {sharedGroup};
+    ASSERT_EQ(::setgroups(1, groups), 0);
+    ASSERT_EQ(::setresgid(nobody, nobody, nobody), 0);
+    ASSERT_EQ(::setresuid(nobody, nobody, nobody), 0);
+
+    ASSERT_TRUE(files::writeFile(QStringLiteral("log.txt"), "new bytes").ok);
+    struct stat st {};
+    ASSERT_EQ(::stat("log.txt", &st), 0);
+    EXPECT_EQ(st.st_gid, sharedGroup) << "the group's members can no longer write the journal";
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(contents(QStringLiteral("log.txt")), QByteArray("new bytes"));
+}
+
+TEST(EarlierGroup, AUserKeepsTheGroupOfTheirFileWhereTheyAreInIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root makes the user of this test";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    expectChildPasses({QStringLiteral("env")}, QStringLiteral("EarlierGroupChild.DISABLED_Side"), dir.path());
+}
+
 // --- Where an unnamed new file is refused, or cannot be named through /proc ----
 
 // Makes this process's file systems refuse unnamed files, as some do: an
