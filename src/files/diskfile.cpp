@@ -481,16 +481,18 @@ int giveModeOf(const Target &t, int fd)
     return ::fchmod(fd, t.was.st_mode & 07777) == 0 ? 0 : errno;
 }
 
-// The bytes in a new file, synced, with the earlier file's mode, under its
+// The bytes in a new file with the earlier file's mode, synced, under its
 // temporary name. 0, the error number, or -1 where an unnamed file could be
 // made but not named.
 int prepareNewFile(const Target &t, NewFile &fresh, bool unnamed, QByteArrayView bytes)
 {
     if (const int error = writeAllAt(fresh.fd(), bytes, 0))
         return error;
-    if (const int error = syncRetrying(fresh.fd()))
-        return error;
+    // The owner and mode first, so that the sync takes them to the disk
+    // with the bytes.
     if (const int error = giveModeOf(t, fresh.fd()))
+        return error;
+    if (const int error = syncRetrying(fresh.fd()))
         return error;
     if (unnamed && fresh.giveName() != 0)
         return -1;

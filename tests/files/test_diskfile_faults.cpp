@@ -407,8 +407,8 @@ qsizetype firstAfter(const QList<Call> &calls, qsizetype after, Match match)
     return -1;
 }
 
-// A save by a new file: its bytes written, synced, then the rename over the
-// file, then the folder synced.
+// A save by a new file: its bytes written, its mode given, synced, then the
+// rename over the file, then the folder synced.
 void expectWholeFileOrder(const QList<Call> &calls, const QString &file)
 {
     const QString target = QLatin1Char('"') + file + QLatin1Char('"');
@@ -431,6 +431,9 @@ void expectWholeFileOrder(const QList<Call> &calls, const QString &file)
     });
     EXPECT_GE(synced, 0) << "the new file is not synced after its last write";
     EXPECT_LT(synced, rename) << "the new file is synced only after the rename";
+    const qsizetype moded = lastBefore(calls, rename, [&](const Call &c) { return c.name == u"fchmod" && firstArgument(c) == fd; });
+    EXPECT_GT(moded, made) << "the new file is given no mode";
+    EXPECT_LT(moded, synced) << "the new file's mode is given after its sync, which may not take it to the disk";
     const qsizetype folderOpened = firstAfter(calls, rename, [](const Call &c) {
         return c.name == u"openat" && c.arguments.contains(u"O_DIRECTORY") && c.result >= 0;
     });
