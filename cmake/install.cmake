@@ -29,13 +29,15 @@ string(REPLACE "\n\n" "\n.\n" license "${license}")
 string(REPLACE "\n" "\n " TAVREL_LICENSE_TEXT " ${license}")
 configure_file("${TAVREL_DATA_DIR}/copyright.in" "${PROJECT_BINARY_DIR}/copyright" @ONLY)
 
-# The manual page and the Debian changelog, compressed as Debian wants them:
-# at the highest level, without a time stamp.
+# The manual page (its version from the project's) and the Debian changelog,
+# compressed as Debian wants them: at the highest level, without a time stamp.
+configure_file("${TAVREL_DATA_DIR}/tavrel.1.in" "${PROJECT_BINARY_DIR}/tavrel.1" @ONLY)
 set(gzipped)
-foreach(file IN ITEMS tavrel.1 changelog.Debian)
+foreach(page IN ITEMS "${PROJECT_BINARY_DIR}/tavrel.1" "${TAVREL_DATA_DIR}/changelog.Debian")
+  get_filename_component(file "${page}" NAME)
   add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/${file}.gz"
-    COMMAND gzip -9 -n -c "${TAVREL_DATA_DIR}/${file}" > "${PROJECT_BINARY_DIR}/${file}.gz"
-    DEPENDS "${TAVREL_DATA_DIR}/${file}" VERBATIM)
+    COMMAND gzip -9 -n -c "${page}" > "${PROJECT_BINARY_DIR}/${file}.gz"
+    DEPENDS "${page}" VERBATIM)
   list(APPEND gzipped "${PROJECT_BINARY_DIR}/${file}.gz")
 endforeach()
 add_custom_target(tavrel_gzipped_docs ALL DEPENDS ${gzipped})
@@ -83,7 +85,7 @@ set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/strip-comment.cmake")
 set(CPACK_TAVREL_OBJCOPY "${CMAKE_OBJCOPY}")
 
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # tavrel_1.02-1_amd64.deb
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # tavrel_<version>-1_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION "math")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The long description; dpkg shows the summary above it.
