@@ -62,6 +62,31 @@ on_private_bus() {
   exit "${PIPESTATUS[0]}"
 }
 
+# Checks: fail WHAT counts a failed check, pass WHAT tells a passed one, and
+# check WHAT COMMAND... runs the command and says which it was. A script
+# ends with `((failures == 0))`.
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+check() {
+  local what=$1; shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+# begin_checks NAME — a temporary folder $work (NAME.XXXXXX); at exit the
+# program, a window manager started as wm_pid and the X server are stopped,
+# and the folder is removed, or kept and named when a check failed.
+begin_checks() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+  trap end_checks EXIT
+}
+end_checks() {
+  stop_app
+  [[ -n ${wm_pid:-} ]] && { kill "$wm_pid"; wait "$wm_pid"; } 2>/dev/null
+  stop_x
+  if ((failures == 0)); then rm -rf "$work"; else echo "kept for inspection: $work" >&2; fi
+}
+
 # begin_session NAME — a temporary folder $work (NAME.XXXXXX) with the
 # private environment in it; at exit the program and the X server are stopped
 # and the folder removed.

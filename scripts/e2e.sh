@@ -26,24 +26,8 @@ here=$(dirname "$(realpath "$0")")
 source "$here/e2e-lib.sh"
 
 on_private_bus "$0" "$bin"
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-e2e.XXXXXX")
+begin_checks tavrel-e2e
 run_dir="$work/run"
-failures=0
-
-cleanup() {
-  stop_app
-  [[ -n ${wm_pid:-} ]] && { kill "$wm_pid"; wait "$wm_pid"; } 2>/dev/null
-  stop_x
-  if ((failures == 0)); then rm -rf "$work"; else echo "kept for inspection: $work" >&2; fi
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-check() { # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
 
 private_env "$work"
 start_free_x || exit 1

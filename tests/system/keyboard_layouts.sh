@@ -21,21 +21,7 @@ source "$scripts/e2e-lib.sh"
 source "$here/x-focus.sh"
 
 on_private_bus "$0" "$bin"
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-layouts.XXXXXX")
-failures=0
-cleanup() {
-  stop_app
-  [[ -n ${wm_pid:-} ]] && { kill "$wm_pid"; wait "$wm_pid"; } 2>/dev/null
-  stop_x
-  if ((failures == 0)); then rm -rf "$work"; else echo "kept for inspection: $work" >&2; fi
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-check() { # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else fail "$what"; fi
-}
+begin_checks tavrel-layouts
 
 private_env "$work"
 start_free_x || exit 1

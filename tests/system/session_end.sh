@@ -51,14 +51,6 @@ source "$here/../../scripts/e2e-lib.sh"
 source "$here/x-focus.sh"
 on_private_bus "$self" "$bin" "$sm"
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-check() { # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
 begin_session tavrel-session-end
 trap 'stop_app; [[ -n ${sm_pid:-} ]] && kill "$sm_pid" 2>/dev/null; [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null; stop_x; rm -rf "$work"' EXIT
 start_free_x || exit 1

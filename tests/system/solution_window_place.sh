@@ -30,17 +30,7 @@ if (($# == 2)); then
 fi
 on_private_bus "$0" "$bin" "$desktop" "$3"
 run=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-place.XXXXXX")
-failures=0
-cleanup() {
-  stop_app
-  [[ -n ${wm_pid:-} ]] && { kill "$wm_pid"; wait "$wm_pid"; } 2>/dev/null
-  stop_x
-  if ((failures == 0)); then rm -rf "$work"; else echo "kept for inspection: $work" >&2; fi
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+begin_checks tavrel-place
 private_env "$work"
 
 # frame WINDOW — "x y w h" of the window with the frame that the window

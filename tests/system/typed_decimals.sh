@@ -19,21 +19,8 @@ scripts=$(realpath "$here/../../scripts")
 source "$scripts/e2e-lib.sh"
 
 on_private_bus "$0" "$bin"
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-decimals.XXXXXX")
+begin_checks tavrel-decimals
 run_dir="$work/run"
-failures=0
-cleanup() {
-  stop_app
-  stop_x
-  if ((failures == 0)); then rm -rf "$work"; else echo "kept for inspection: $work" >&2; fi
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-check() { # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else fail "$what"; fi
-}
 
 private_env "$work"
 start_free_x || exit 1
