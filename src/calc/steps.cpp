@@ -394,6 +394,13 @@ const std::string largestNumber = schoolText(numberText(std::numeric_limits<doub
 // The nearest to zero that a typed number may be, but for 0 itself.
 const std::string smallestNumber = "10\u207b\u2079\u2079\u2079\u2079\u2079";
 
+// " = " and the text of an exact value, or " ≈ " and its rounded text.
+std::string valueText(const mpq_class &v)
+{
+    const DecimalText d = decimalText(v);
+    return (d.exact ? " = " : " \u2248 ") + schoolText(d.text);
+}
+
 bool beyondRange(const mpq_class &v)
 {
     static const mpq_class largest(std::numeric_limits<double>::max());
@@ -434,7 +441,7 @@ std::string readingVerdict(int index, const std::string &text)
     std::string value;
     if (shape.value) {
         huge = abs(*shape.value) > 1;
-        value = " = " + schoolText(decimalText(*shape.value).text);
+        value = valueText(*shape.value);
     } else {
         value = " («" + text + "»)";
     }
@@ -470,8 +477,7 @@ RootValues rootValues(const ExactRoots &roots)
 // A decimal line's item: "x₁ = 0,5" or "x₁ ≈ 2,4142135623731".
 std::string decimalItem(const std::string &name, const mpq_class &v)
 {
-    const DecimalText d = decimalText(v);
-    return name + (d.exact ? " = " : " \u2248 ") + schoolText(d.text);
+    return name + valueText(v);
 }
 
 // A root in the answer: a decimal where it ends, else its exact form with
@@ -652,12 +658,12 @@ void WorkedSolution::mainWindowVerdict()
         return;
     std::string what = "Промежуточное значение";
     if (beyondRange(roots_.d)) {
-        what = "D = " + schoolText(decimalText(roots_.d).text);
+        what = "D" + valueText(roots_.d);
     } else if (roots_.kind != ExactRoots::Kind::Complex) {
         for (bool first : {true, false}) {
             const mpq_class &x = first ? values_.x1 : values_.x2;
             if (beyondRange(x)) {
-                what = (first ? x1Name : x2Name) + " = " + schoolText(decimalText(x).text);
+                what = (first ? x1Name : x2Name) + valueText(x);
                 break;
             }
         }
