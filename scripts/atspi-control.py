@@ -15,7 +15,7 @@ the accessible name, "[DESCRIPTION]" for the control with that accessible
 description (a label whose name is the text it shows), or "*" for any name
 when the role alone is unique. Exits with 1 when the control is not found
 (does not take the focus, does not come to hold the text or the state, is
-not gone) within ten seconds, saying what it found instead. Needs Debian's python3 with pyatspi, on the session bus
+not gone) within thirty seconds, saying what it found instead. Needs Debian's python3 with pyatspi, on the session bus
 that the program uses.
 """
 import sys
@@ -29,7 +29,7 @@ from gi.repository import GLib
 # that is gone by the time it is asked for.
 TREE_CHANGED = (TypeError, LookupError, GLib.GError)
 
-TIMEOUT = 10.0
+TIMEOUT = 30.0
 
 
 def find(role, name):

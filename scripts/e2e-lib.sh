@@ -142,16 +142,18 @@ keys() {
 }
 typed() { xdotool type --delay 40 -- "$1"; }
 
-# wait_for TEST... — polls a test command for up to ten seconds.
+# wait_for TEST... — polls a test command for up to thirty seconds: a step
+# of a loaded machine may take ten.
 wait_for() {
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
   return 1
 }
 
-# wait_window NAME — prints the id of the first visible window with that title.
+# wait_window NAME — prints the id of the first visible window with that title
+# (waiting up to thirty seconds for it).
 wait_window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.1
@@ -201,7 +203,7 @@ start_a11y() {
 focus_on() { /usr/bin/python3 "$here_lib/atspi-control.py" focus "$1" "$2"; }
 
 # holds_text ROLE NAME TEXT — waits until the control holds the text (at
-# most ten seconds), saying what it holds instead. NAME "[Результат]" finds
+# most thirty seconds), saying what it holds instead. NAME "[Результат]" finds
 # a control by its description.
 holds_text() { /usr/bin/python3 "$here_lib/atspi-control.py" text "$1" "$2" "$3"; }
 
