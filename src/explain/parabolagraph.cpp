@@ -2,6 +2,7 @@
 
 #include "calc/numbertext.h"
 #include "calc/steps.h"
+#include "window/toolkit.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -1095,4 +1096,10 @@ void ParabolaGraph::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+}
+
+void ParabolaGraph::loadFaces()
+{
+    ui::cacheGlyphs(labelFont(), QStringLiteral("0123456789,−-+ =≈()xyDвершинаГрафиктВнеиду"));
+    ui::cacheGlyphs(axisNameFont(), QStringLiteral("xyO"));
 }

@@ -106,6 +106,10 @@ public:
     // around the vertex.
     double curveAt(double x) const;
 
+    // Loads the faces of the graph's texts and renders their glyphs, so that
+    // the first graph is drawn without waiting for them.
+    static void loadFaces();
+
     static const QColor curveColour, rootColour, vertexColour;
     // The text and the background of the whole graph, whatever the desktop's
     // palette.

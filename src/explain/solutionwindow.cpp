@@ -29,6 +29,8 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QSvgGenerator>
+#include <QTextDocument>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -47,7 +49,72 @@ QString mixed(const QPalette &palette, double textShare)
         .name();
 }
 
+QFont stepsFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    return font;
+}
+
+// The steps of an example, laid out in the steps' font and drawn at each
+// quarter pixel: that loads the faces of their plain, bold and large text
+// and of the characters that come from another face, as the steps view
+// would on its first picture.
+void loadStepsFaces(const QString &selector)
+{
+    calc::EquationTexts texts;
+    texts.a = "1";
+    texts.b = "-3,5";
+    texts.c = "2,25";
+    texts.selector = selector.toStdString();
+    QTextDocument document;
+    document.setDefaultFont(stepsFont());
+    document.setHtml(paper::stepsHtml(calc::explainEquation(texts), QStringLiteral("#808080")));
+    document.setTextWidth(500);
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    for (int q = 0; q < 4; ++q) {
+        painter.translate(0.25, 0);
+        document.drawContents(&painter);
+    }
+}
+
+// Runs `job` once, in idle time after the first paint of `watched`.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> job) : QObject(watched), job_(std::move(job))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                job_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> job_;
+};
+
 } // namespace
+
+void SolutionWindow::loadFacesAfterFirstPaint(Form1 *form)
+{
+    new AfterFirstPaint(form, [form] {
+        loadStepsFaces(form->Combo1->currentText());
+        ParabolaGraph::loadFaces();
+        const QString labels = QStringLiteral("КопироватьСохранитьграфикПечатьPDF… Колесо мыши или +/− — масштаб, "
+                                              "перетаскивание или стрелки — сдвиг, двойной щелчок или Home — "
+                                              "исходный вид");
+        ui::cacheGlyphs(QApplication::font(), labels);
+    });
+}
 
 SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(form)
 {
@@ -83,9 +150,7 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     ui::presentWithRole(stepsView, QAccessible::EditableText);
     stepsView->installEventFilter(this); // its colours follow the desktop's palette
     stepsView->setMinimumWidth(300);
-    QFont stepsFont(QStringLiteral("DejaVu Sans"));
-    stepsFont.setPixelSize(14);
-    stepsView->setFont(stepsFont);
+    stepsView->setFont(stepsFont());
 
     graph = new ParabolaGraph(this);
     // A picture to screen readers; its description tells what it shows.

@@ -26,6 +26,11 @@ public:
     // A window of its own over the main window, closed with it.
     explicit SolutionWindow(Form1 *form);
 
+    // In idle time after the main window's first picture: loads the faces
+    // this window's texts are set in and renders their glyphs, so that its
+    // first opening waits for its content only. Makes no widget.
+    static void loadFacesAfterFirstPaint(Form1 *form);
+
     // Reads the coefficient fields again and shows their solution.
     void refresh();
 

@@ -3,6 +3,7 @@
 #include "about/form2.h"
 #include "calc/numbertext.h"
 #include "calc/typedsolve.h"
+#include "explain/solutionwindow.h"
 #include "tavrel_config.h"
 #include "window/accessibility.h"
 #include "window/desktop.h"
@@ -281,6 +282,7 @@ void Form1::showAtStart()
     const QPoint clientInWindow = centralWidget()->mapTo(this, QPoint(0, 0));
     setGeometry(QRect(QPoint(ui::px(2976), ui::px(2232)) - clientInWindow, size()));
     Text1->setFocus(Qt::OtherFocusReason);
+    SolutionWindow::loadFacesAfterFirstPaint(this);
     show();
     if (!startNotice_.isEmpty())
         tell(std::exchange(startNotice_, QString()));
