@@ -79,8 +79,7 @@ constexpr int familyCount = sizeof familyNames / sizeof familyNames[0];
 Equation makeEquation(Random &rnd, int family)
 {
     switch (family) {
-    case 0:
-        return {rnd.value(-3, 3), rnd.value(-3, 3), rnd.value(-3, 3), family};
+    case 0: return {rnd.value(-3, 3), rnd.value(-3, 3), rnd.value(-3, 3), family};
     case 1: {
         const double r1 = rnd.value(0, 10), r2 = rnd.value(-12, 0), a = rnd.value(-3, 3);
         return {a, -a * (r1 + r2), a * r1 * r2, family};
@@ -181,8 +180,7 @@ bool allNormal(const Equation &e, const Reference &r)
         return true;
     if (r.kind == Kind::OneRoot)
         return normalOrZero(r.x1);
-    return normalOrZero(sqrtq(r.d)) && normalOrZero(r.q) && normalOrZero(r.x1)
-           && normalOrZero(r.x2);
+    return normalOrZero(sqrtq(r.d)) && normalOrZero(r.q) && normalOrZero(r.x1) && normalOrZero(r.x2);
 }
 
 // A method's answer: nothing when it leaves the range of a double.
@@ -230,10 +228,7 @@ double ulpError(double x, quad r)
 // The errors of the roots compared, in ulps, and what they add up to.
 struct Errors {
     std::vector<double> errors;
-    double worst() const
-    {
-        return errors.empty() ? 0 : *std::max_element(errors.begin(), errors.end());
-    }
+    double worst() const { return errors.empty() ? 0 : *std::max_element(errors.begin(), errors.end()); }
     double percentile(double p) const
     {
         if (errors.empty())
@@ -277,14 +272,12 @@ void printSide(const char *title, const Side &s)
 {
     std::printf("\n%s: %d equations\n", title, s.ours.equations);
     std::printf("  %-44s %14s %14s\n", "", "ours", "textbook");
-    std::printf("  %-44s %14zu %14zu\n", "roots compared", s.ours.errors.size(),
-                s.textbook.errors.size());
-    std::printf("  %-44s %14.4g %14.4g\n", "worst error, ulps", s.ours.worst(),
-                s.textbook.worst());
+    std::printf("  %-44s %14zu %14zu\n", "roots compared", s.ours.errors.size(), s.textbook.errors.size());
+    std::printf("  %-44s %14.4g %14.4g\n", "worst error, ulps", s.ours.worst(), s.textbook.worst());
     std::printf("  %-44s %14.4g %14.4g\n", "99.9th percentile, ulps", s.ours.percentile(0.999),
                 s.textbook.percentile(0.999));
-    std::printf("  %-44s %14d %14d\n", "number of roots differs from the reference",
-                s.ours.wrongCount, s.textbook.wrongCount);
+    std::printf("  %-44s %14d %14d\n", "number of roots differs from the reference", s.ours.wrongCount,
+                s.textbook.wrongCount);
     std::printf("  %-44s %14d %14d\n", "out of the range of a double", s.ours.outOfRange,
                 s.textbook.outOfRange);
 }
@@ -307,8 +300,8 @@ void reportAccuracy()
         }
     }
 
-    std::printf("Accuracy of the roots of %d equations (seed %llu), against binary128\n",
-                equationCount, static_cast<unsigned long long>(seed));
+    std::printf("Accuracy of the roots of %d equations (seed %llu), against binary128\n", equationCount,
+                static_cast<unsigned long long>(seed));
     printSide("All equations", all);
     printSide("Every intermediate result a normal double", normal);
 
@@ -316,9 +309,8 @@ void reportAccuracy()
                 " and the number of roots wrong\n");
     for (int f = 0; f < familyCount; ++f) {
         const Side &s = families[f];
-        std::printf("  %-32s %6d eq.  %10.4g / %-10.4g  wrong %d / %d\n", familyNames[f],
-                    s.ours.equations, s.ours.worst(), s.textbook.worst(), s.ours.wrongCount,
-                    s.textbook.wrongCount);
+        std::printf("  %-32s %6d eq.  %10.4g / %-10.4g  wrong %d / %d\n", familyNames[f], s.ours.equations,
+                    s.ours.worst(), s.textbook.worst(), s.ours.wrongCount, s.textbook.wrongCount);
     }
 
     const bool holds = normal.ours.worst() <= goalUlps && normal.ours.wrongCount == 0;
@@ -378,8 +370,8 @@ Equation makeWholeRangeEquation(Random &rnd, int family)
         const double p = rnd.sign() * rnd.integer(1, 40), q = rnd.sign() * rnd.integer(1, 40);
         Equation e{p * p, 2 * p * q + rnd.integer(-1, 1), q * q, family};
         if (rnd.integer(0, 3) == 0)
-            e = {rnd.sign() * rnd.integer(1, 9), rnd.sign() * rnd.integer(0, 9),
-                 rnd.sign() * rnd.integer(0, 9), family};
+            e = {rnd.sign() * rnd.integer(1, 9), rnd.sign() * rnd.integer(0, 9), rnd.sign() * rnd.integer(0, 9),
+                 family};
         return scaledAnywhere(rnd, e);
     }
     case 3: {
@@ -410,8 +402,7 @@ Equation makeWholeRangeEquation(Random &rnd, int family)
             return {at(rnd, rnd.integer(-620, -490)), at(rnd, rnd.integer(400, 511)),
                     at(rnd, rnd.integer(-100, 300)), family};
         const double a = at(rnd, rnd.integer(-1074, -960));
-        return {a, at(rnd, rnd.integer(-1074, 20)),
-                -std::copysign(at(rnd, rnd.integer(960, 1023)), a), family};
+        return {a, at(rnd, rnd.integer(-1074, 20)), -std::copysign(at(rnd, rnd.integer(960, 1023)), a), family};
     }
 }
 
@@ -451,9 +442,9 @@ class ExactSolver {
 public:
     struct Result {
         Kind kind;
-        Range range;      // of D and the roots together
-        bool dNormal;     // |D| from the smallest normal double on
-        double dRounded;  // D rounded once to a double
+        Range range;     // of D and the roots together
+        bool dNormal;    // |D| from the smallest normal double on
+        double dRounded; // D rounded once to a double
     };
 
     Result solve(const Equation &e)
@@ -562,8 +553,7 @@ std::optional<RangeAnswer> gslWhole(const Equation &e)
 struct RangeTally : Errors {
     long equations = 0, wrongCount = 0, failedSolvable = 0, solvedBeyond = 0, failedBeyond = 0;
 
-    void add(const std::optional<RangeAnswer> &ans, const ExactSolver::Result &r,
-             ExactSolver &exact)
+    void add(const std::optional<RangeAnswer> &ans, const ExactSolver::Result &r, ExactSolver &exact)
     {
         ++equations;
         if (!ans) {
@@ -633,16 +623,20 @@ void reportWholeRange()
             std::printf(format, value(t));
         std::printf("\n");
     };
-    row("roots compared", [](const RangeTally &t) { return t.errors.size(); }, " %14zu");
-    row("worst error, ulps", [](const RangeTally &t) { return t.worst(); }, " %14.4g");
-    row("99.9th percentile, ulps", [](const RangeTally &t) { return t.percentile(0.999); },
-        " %14.4g");
-    row("number of roots wrong", [](const RangeTally &t) { return t.wrongCount; }, " %14ld");
-    row("failed where solvable", [](const RangeTally &t) { return t.failedSolvable; }, " %14ld");
-    row("failed, D or a root beyond the range", [](const RangeTally &t) { return t.failedBeyond; },
-        " %14ld");
-    row("answered though D or a root is beyond", [](const RangeTally &t) { return t.solvedBeyond; },
-        " %14ld");
+    row(
+        "roots compared", [](const RangeTally &t) { return t.errors.size(); }, " %14zu");
+    row(
+        "worst error, ulps", [](const RangeTally &t) { return t.worst(); }, " %14.4g");
+    row(
+        "99.9th percentile, ulps", [](const RangeTally &t) { return t.percentile(0.999); }, " %14.4g");
+    row(
+        "number of roots wrong", [](const RangeTally &t) { return t.wrongCount; }, " %14ld");
+    row(
+        "failed where solvable", [](const RangeTally &t) { return t.failedSolvable; }, " %14ld");
+    row(
+        "failed, D or a root beyond the range", [](const RangeTally &t) { return t.failedBeyond; }, " %14ld");
+    row(
+        "answered though D or a root is beyond", [](const RangeTally &t) { return t.solvedBeyond; }, " %14ld");
     std::printf("  ours, D: worst %.4g ulps over %ld normal values; %ld of %ld below the normal"
                 " range not rounded once\n",
                 worstD, dNormal, dBelowMisrounded, dBelow);
@@ -674,8 +668,7 @@ constexpr int textCount = 1000000;
 double textValue(Random &rnd)
 {
     switch (rnd.integer(0, 3)) {
-    case 0:
-        return at(rnd, rnd.integer(-1074, 1023));
+    case 0: return at(rnd, rnd.integer(-1074, 1023));
     case 1: { // next to a power of ten, where fifteen digits carry
         double v = rnd.sign() * std::pow(10.0, rnd.integer(-6, 20));
         for (int k = rnd.integer(-6, 6); k != 0; k += k > 0 ? -1 : 1)
@@ -684,8 +677,7 @@ double textValue(Random &rnd)
     }
     case 2: // not whole, from 1E+15 on
         return rnd.sign() * (std::ldexp(1.0, rnd.integer(50, 52)) + rnd.integer(0, 1000) + 0.5);
-    default:
-        return at(rnd, rnd.integer(-30, 60));
+    default: return at(rnd, rnd.integer(-30, 60));
     }
 }
 
@@ -763,7 +755,8 @@ struct TypedEquation {
 std::string decimal(long long n, int places)
 {
     const bool negative = n < 0;
-    unsigned long long m = negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    unsigned long long m = negative ? 0ULL - static_cast<unsigned long long>(n)
+                                    : static_cast<unsigned long long>(n);
     std::string digits = std::to_string(m);
     if (static_cast<int>(digits.size()) <= places)
         digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
@@ -832,11 +825,10 @@ std::string typedResult(const TypedEquation &e)
         return "(fails)";
     switch (s.kind) {
     case Kind::TwoRoots:
-        return "x1=" + calc::cutShown(s.x1, approxTenDecimals) + "; x2=" + calc::cutShown(s.x2, approxTenDecimals);
-    case Kind::OneRoot:
-        return "x=" + calc::cutShown(s.x1, approxTenDecimals);
-    case Kind::NoRealRoot:
-        break;
+        return "x1=" + calc::cutShown(s.x1, approxTenDecimals)
+               + "; x2=" + calc::cutShown(s.x2, approxTenDecimals);
+    case Kind::OneRoot: return "x=" + calc::cutShown(s.x1, approxTenDecimals);
+    case Kind::NoRealRoot: break;
     }
     return "Нет решений";
 }
@@ -845,7 +837,8 @@ std::string typedResult(const TypedEquation &e)
 std::string doubleResult(int kind, double x1, double x2)
 {
     if (kind == 2)
-        return "x1=" + calc::cutNumber(x1, approxTenDecimals) + "; x2=" + calc::cutNumber(x2, approxTenDecimals);
+        return "x1=" + calc::cutNumber(x1, approxTenDecimals)
+               + "; x2=" + calc::cutNumber(x2, approxTenDecimals);
     if (kind == 1)
         return "x=" + calc::cutNumber(x1, approxTenDecimals);
     return "Нет решений";
@@ -913,7 +906,8 @@ void printShown(const char *title, const std::vector<TypedEquation> &set, bool s
     if (squares)
         std::printf("  the doubles gave «Нет решений» %ld times, two roots %ld, one root %ld\n", t.noRoot,
                     t.twoRoots, t.oneRoot);
-    std::printf("Goal: all of them: %s\n\n", static_cast<std::size_t>(t.typed) == set.size() ? "holds" : "NOT MET");
+    std::printf("Goal: all of them: %s\n\n",
+                static_cast<std::size_t>(t.typed) == set.size() ? "holds" : "NOT MET");
 }
 
 // The texts of a field of 32 767 characters: digits with a comma among them.
@@ -996,8 +990,7 @@ void reportTypedSpeed()
 void reportTyped()
 {
     printShown("Perfect squares (x - r)^2, r = 0,01 ... 9,99, typed exactly", perfectSquares(), true);
-    printShown("Book equations k(x - r1)(x - r2), roots of 1 to 3 decimal places", bookEquations(10000),
-               false);
+    printShown("Book equations k(x - r1)(x - r2), roots of 1 to 3 decimal places", bookEquations(10000), false);
     std::fflush(stdout);
     reportTypedSpeed();
 }

@@ -76,7 +76,8 @@ struct Figures {
     double worst() const { return *std::max_element(times.begin(), times.end()); }
 };
 
-template <typename F> Figures timed(F &&work, int runs = samples)
+template <typename F>
+Figures timed(F &&work, int runs = samples)
 {
     Figures f;
     for (int i = 0; i < runs; ++i) {
@@ -93,8 +94,11 @@ struct Zoom {
     const char *name;
     double factor; // of the first view's width, about the first root or the vertex
 };
-const Zoom zooms[] = {{"first view", 1}, {"zoomed in 1E+06", 1e-6}, {"zoomed in to the limit", 1e-30},
-                      {"zoomed out 1E+10", 1e10}, {"zoomed out to the limit", 1e300}};
+const Zoom zooms[] = {{"first view", 1},
+                      {"zoomed in 1E+06", 1e-6},
+                      {"zoomed in to the limit", 1e-30},
+                      {"zoomed out 1E+10", 1e10},
+                      {"zoomed out to the limit", 1e300}};
 
 // Sets the view to the first one scaled about the graph's first mark.
 void zoomTo(ParabolaGraph &graph, const calc::Explanation &e, double factor)
@@ -146,7 +150,8 @@ void report(Form1 &form)
 
     // The hardest case in the window: the longest fields.
     double worstWindowLongest = 0;
-    std::printf("  the window brought up to date for the longest fields, median / worst of %d:\n", paperSamples);
+    std::printf("  the window brought up to date for the longest fields, median / worst of %d:\n",
+                paperSamples);
     for (const calc::EquationTexts &t : longest) {
         form.Text1->setText(QString::fromStdString(t.a));
         form.Text2->setText(QString::fromStdString(t.b));
@@ -169,7 +174,8 @@ void report(Form1 &form)
             paperGraph.resize(600, 400);
             paperGraph.setExplanation(e);
             QByteArray bytes;
-            const Figures f = timed([&] { bytes = paper::pdf(e, paperGraph, QDate(2026, 12, 24)); }, paperSamples);
+            const Figures f = timed([&] { bytes = paper::pdf(e, paperGraph, QDate(2026, 12, 24)); },
+                                    paperSamples);
             worst = std::max(worst, f.median());
             std::printf("    a=%-12.12s b=%-12.12s %8.3f / %8.3f ms, %lld bytes\n", t.a.c_str(), t.b.c_str(),
                         f.median() * 1e3, f.worst() * 1e3, static_cast<long long>(bytes.size()));
@@ -203,16 +209,17 @@ void report(Form1 &form)
         }
     }
     std::printf("Goals:\n");
-    std::printf("  content under %.0f ms (slowest median %.3f ms): %s\n", contentGoalSeconds * 1e3, worstContent * 1e3,
-                verdict(worstContent < contentGoalSeconds));
+    std::printf("  content under %.0f ms (slowest median %.3f ms): %s\n", contentGoalSeconds * 1e3,
+                worstContent * 1e3, verdict(worstContent < contentGoalSeconds));
     std::printf("  content for the longest fields under %.0f ms (slowest median %.3f ms): %s\n",
                 longestGoalSeconds * 1e3, worstLongest * 1e3, verdict(worstLongest < longestGoalSeconds));
-    std::printf("  the window brought up to date under %.0f ms (slowest median %.3f ms): %s\n", contentGoalSeconds * 1e3,
-                worstWindow * 1e3, verdict(worstWindow < contentGoalSeconds));
+    std::printf("  the window brought up to date under %.0f ms (slowest median %.3f ms): %s\n",
+                contentGoalSeconds * 1e3, worstWindow * 1e3, verdict(worstWindow < contentGoalSeconds));
     std::printf("  the window for the longest fields under %.0f ms (slowest median %.3f ms): %s\n",
-                longestGoalSeconds * 1e3, worstWindowLongest * 1e3, verdict(worstWindowLongest < longestGoalSeconds));
-    std::printf("  the PDF page under %.0f ms (slowest median %.3f ms): %s\n", paperGoalSeconds * 1e3, worstPaper * 1e3,
-                verdict(worstPaper < paperGoalSeconds));
+                longestGoalSeconds * 1e3, worstWindowLongest * 1e3,
+                verdict(worstWindowLongest < longestGoalSeconds));
+    std::printf("  the PDF page under %.0f ms (slowest median %.3f ms): %s\n", paperGoalSeconds * 1e3,
+                worstPaper * 1e3, verdict(worstPaper < paperGoalSeconds));
     std::printf("  the PDF for the longest fields under %.0f ms (slowest median %.3f ms): %s\n",
                 paperGoalSeconds * 1e3, worstPaperLongest * 1e3, verdict(worstPaperLongest < paperGoalSeconds));
     std::printf("  repaint of the graph under %.0f ms at any zoom (slowest median %.3f ms): %s\n\n",

@@ -149,8 +149,7 @@ void reportJournal()
 
     const double rssGrowth = rssFull - rssBefore, heapGrowth = heapFull - heapBefore;
     std::printf("Journal of %d entries in the shown window\n", entries);
-    std::printf("  fill from empty, %d adds:             %10.1f ms\n", journal::capacity,
-                fill * 1e3);
+    std::printf("  fill from empty, %d adds:             %10.1f ms\n", journal::capacity, fill * 1e3);
     std::printf("    its first %d adds:                   %10.1f ms\n", slice, firstSlice * 1e3);
     std::printf("    its last %d adds:                    %10.1f ms\n", slice, lastSlice * 1e3);
     std::printf("  one add to a full journal, median:   %10.3f ms (worst of %d: %.3f ms)\n",
@@ -161,16 +160,14 @@ void reportJournal()
     std::printf("  add refused by the full journal:     %10.4f ms (%s)\n", refusal * 1e3,
                 refused ? "refused" : "NOT refused");
     std::printf("  clear the full journal:              %10.3f ms\n", clear * 1e3);
-    std::printf("  memory of the full journal:          %10.2f MiB resident, %.2f MiB heap\n",
-                mib(rssGrowth), mib(heapGrowth));
+    std::printf("  memory of the full journal:          %10.2f MiB resident, %.2f MiB heap\n", mib(rssGrowth),
+                mib(heapGrowth));
     std::printf("Goals:\n");
-    std::printf("  whole fill under %.1f s: %s\n", fillGoalSeconds,
-                verdict(fill < fillGoalSeconds));
+    std::printf("  whole fill under %.1f s: %s\n", fillGoalSeconds, verdict(fill < fillGoalSeconds));
     std::printf("  one add and one delete in a full journal under %.0f ms (median): %s\n",
                 stepGoalSeconds * 1e3,
                 verdict(adds.median() < stepGoalSeconds && deletes.median() < stepGoalSeconds));
-    std::printf("  full journal under %.0f MiB (resident and heap growth): %s\n\n",
-                mib(memoryGoalBytes),
+    std::printf("  full journal under %.0f MiB (resident and heap growth): %s\n\n", mib(memoryGoalBytes),
                 verdict(rssGrowth < memoryGoalBytes && heapGrowth < memoryGoalBytes));
     std::fflush(stdout);
 }

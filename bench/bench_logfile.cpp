@@ -35,7 +35,7 @@ QString pathOf(const char *name) { return workDir->filePath(QString::fromLatin1(
 
 double peakMegabytes()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
@@ -91,8 +91,8 @@ void DurableWrite(benchmark::State &state)
         if (fd >= 0)
             ::close(fd);
         const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool renamed = written && ::rename(temporary.constData(), target.constData()) == 0
-                             && dir >= 0 && ::fsync(dir) == 0;
+        const bool renamed = written && ::rename(temporary.constData(), target.constData()) == 0 && dir >= 0
+                             && ::fsync(dir) == 0;
         if (dir >= 0)
             ::close(dir);
         if (!renamed)
@@ -341,15 +341,16 @@ int main(int argc, char **argv)
         std::printf("floor: read and decoding from Windows-1251 (iconv)        %8.2f ms\n", read);
     const double encode = reporter.milliseconds("Encode"), write = reporter.milliseconds("WriteFile");
     if (encode > 0 && write > 0 && durable > 0)
-        std::printf("Save's parts: making the bytes %.2f ms, writing them %.2f ms (%.2f times the durable write)\n",
-                    encode, write, write / durable);
+        std::printf(
+            "Save's parts: making the bytes %.2f ms, writing them %.2f ms (%.2f times the durable write)\n",
+            encode, write, write / durable);
     for (const Goal &g : goals) {
         const double t = reporter.milliseconds(g.what), floor = reporter.milliseconds(g.floor);
         if (t <= 0 || floor <= 0)
             continue;
         const double times = t / floor;
-        std::printf("%-11s %8.2f ms, %5.2f times the %s; goal <= %.1f: %s\n", g.what, t, times,
-                    g.floorName, g.mostTimes, times <= g.mostTimes ? "holds" : "NOT MET");
+        std::printf("%-11s %8.2f ms, %5.2f times the %s; goal <= %.1f: %s\n", g.what, t, times, g.floorName,
+                    g.mostTimes, times <= g.mostTimes ? "holds" : "NOT MET");
     }
     std::printf("Peak memory of the process: %.1f MB\n", peakMegabytes());
     return 0;

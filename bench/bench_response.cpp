@@ -59,7 +59,8 @@ public:
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && counts_(static_cast<QWidget *>(watched)))
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && counts_(static_cast<QWidget *>(watched)))
             ++paints;
         return false;
     }
@@ -325,7 +326,8 @@ int main(int argc, char **argv)
         command.insert(command.end(), argv, argv + argc);
         command.push_back(nullptr);
         execvp(command[0], command.data());
-        std::fprintf(stderr, "bench_response: dbus-run-session did not start (is the package dbus installed?)\n");
+        std::fprintf(stderr,
+                     "bench_response: dbus-run-session did not start (is the package dbus installed?)\n");
         return 1;
     }
     int pairs = 20;

@@ -87,8 +87,7 @@ public:
                 if (mapped && windowPid(window) == pid)
                     return window;
             }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             if (left <= 0 || xcb_connection_has_error(connection_))
                 return std::nullopt;
             pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
@@ -104,8 +103,7 @@ public:
         const auto end = Clock::now() + timeout;
         while (Clock::now() < end) {
             xcb_get_image_reply_t *image = xcb_get_image_reply(
-                connection_,
-                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 2, 2, 1, 1, ~0u),
+                connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 2, 2, 1, 1, ~0u),
                 nullptr);
             if (!image)
                 return false; // the window is gone
@@ -119,7 +117,10 @@ public:
     }
 
     // A round trip: every event the server sent before it has arrived.
-    void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
 
     void drain()
     {
@@ -132,8 +133,7 @@ private:
     std::optional<pid_t> windowPid(xcb_window_t window)
     {
         xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            connection_, xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
         std::optional<pid_t> pid;
         if (reply && xcb_get_property_value_length(reply) == 4)
             pid = static_cast<pid_t>(*static_cast<uint32_t *>(xcb_get_property_value(reply)));
@@ -155,7 +155,7 @@ struct Start {
 // Starts `program` in `directory` on `display` and times it; the program is
 // then killed.
 Start timeStart(Watcher &watcher, const std::string &program, const std::string &display,
-                 const std::string &directory)
+                const std::string &directory)
 {
     watcher.drain();
     const auto start = Clock::now();
@@ -213,8 +213,7 @@ bool variableIsEmpty(const char *name)
 int main(int argc, char **argv)
 {
     if (variableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        std::vector<char *> command = {const_cast<char *>("dbus-run-session"),
-                                       const_cast<char *>("--")};
+        std::vector<char *> command = {const_cast<char *>("dbus-run-session"), const_cast<char *>("--")};
         command.insert(command.end(), argv, argv + argc);
         command.push_back(nullptr);
         execvp(command[0], command.data());
@@ -257,8 +256,8 @@ int main(int argc, char **argv)
         }
         constexpr double goal = 1.05; // the median ratio to the window drawn
         double drawnRatio = 0;
-        std::printf("Start-up of %s against %s,\n%d pairs under Xvfb %s, in ms:\n",
-                    programs[0].c_str(), programs[1].c_str(), pairs, server.display.c_str());
+        std::printf("Start-up of %s against %s,\n%d pairs under Xvfb %s, in ms:\n", programs[0].c_str(),
+                    programs[1].c_str(), pairs, server.display.c_str());
         for (auto field : {&Start::mapped, &Start::painted, &Start::cpu}) {
             std::vector<double> t, b, ratios;
             for (int i = 0; i < pairs; ++i) {
@@ -267,8 +266,8 @@ int main(int argc, char **argv)
                 ratios.push_back(t.back() / b.back());
             }
             std::printf("%s\n", field == &Start::mapped    ? "to the window mapped:"
-                                 : field == &Start::painted ? "to the window drawn on the screen:"
-                                                            : "processor time until drawn:");
+                                : field == &Start::painted ? "to the window drawn on the screen:"
+                                                           : "processor time until drawn:");
             std::printf("  Tavrel          median %6.1f (min %.1f, max %.1f)\n", median(t),
                         *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()));
             std::printf("  bare Qt window  median %6.1f (min %.1f, max %.1f)\n", median(b),

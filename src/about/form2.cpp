@@ -14,8 +14,8 @@ namespace {
 
 using ui::sansFont;
 
-ui::Label *label(QWidget *parent, const char *name, const QString &caption, int left, int top,
-                 int width, int height, bool bold = false)
+ui::Label *label(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
+                 int height, bool bold = false)
 {
     auto *l = new ui::Label(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -31,9 +31,8 @@ Form2::Form2(QWidget *owner) : QWidget(owner, Qt::Dialog)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("О прграмме.."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // Closing the main window ends the program even while this one is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(sansFont());
@@ -48,8 +47,7 @@ Form2::Form2(QWidget *owner) : QWidget(owner, Qt::Dialog)
     Image1->setPixmap(ui::programPicture(devicePixelRatioF()));
     Image1->setGeometry(QRect(ui::twipsRect(144, 180, 384, 384).topLeft(), QSize(32, 32)));
 
-    Label2 = label(this, "Label2", QStringLiteral("Решение квадратных уравнений"), 684, 396,
-                   2892, 300);
+    Label2 = label(this, "Label2", QStringLiteral("Решение квадратных уравнений"), 684, 396, 2892, 300);
     Label6 = label(this, "Label6", QStringLiteral("Автор: команда Tavrel"), 684, 864, 3000, 372);
     Label3 = label(this, "Label3",
                    QStringLiteral("Свободная программа по лицензии MIT: её можно "
@@ -65,8 +63,7 @@ Form2::Form2(QWidget *owner) : QWidget(owner, Qt::Dialog)
     Line1->setGeometry(ui::px(108), ui::px(2448) - 1, ui::px(4068) - ui::px(108), 2);
 
     Label5 = label(this, "Label5", QStringLiteral("© Команда Tavrel, 2026"), 504, 2556, 2856, 228);
-    Label4 = label(this, "Label4", QStringLiteral(TAVREL_HOMEPAGE), 504, 2916, 2028,
-                   264);
+    Label4 = label(this, "Label4", QStringLiteral(TAVREL_HOMEPAGE), 504, 2916, 2028, 264);
 
     Command1 = new ui::Button(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

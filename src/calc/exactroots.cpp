@@ -71,9 +71,7 @@ const mpz_class &powerOfTen(unsigned long n)
     return slot.value;
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 DecimalShape readDecimal(std::string_view text)
 {
@@ -186,11 +184,13 @@ RoundedDecimal roundDecimal(const mpz_class &num, const mpz_class &den, long shi
         // m = num/den·10^(shift + significant − 1 − e), to a whole number.
         const long k = shift + significant - 1 - out.e;
         if (k >= 0) {
-            mpz_mul(scaledNum.get_mpz_t(), num.get_mpz_t(), powerOfTen(static_cast<unsigned long>(k)).get_mpz_t());
+            mpz_mul(scaledNum.get_mpz_t(), num.get_mpz_t(),
+                    powerOfTen(static_cast<unsigned long>(k)).get_mpz_t());
             mpz_set(scaledDen.get_mpz_t(), den.get_mpz_t());
         } else {
             mpz_set(scaledNum.get_mpz_t(), num.get_mpz_t());
-            mpz_mul(scaledDen.get_mpz_t(), den.get_mpz_t(), powerOfTen(static_cast<unsigned long>(-k)).get_mpz_t());
+            mpz_mul(scaledDen.get_mpz_t(), den.get_mpz_t(),
+                    powerOfTen(static_cast<unsigned long>(-k)).get_mpz_t());
         }
         mpz_fdiv_qr(out.m.get_mpz_t(), rest.get_mpz_t(), scaledNum.get_mpz_t(), scaledDen.get_mpz_t());
         if (out.m >= high)
@@ -347,8 +347,8 @@ DecimalText decimalText(const mpq_class &v, int significant)
     return {decimalForm(v < 0, r, significant), r.exact};
 }
 
-mpf_class surdValue(const mpz_class &p, int sign, const mpz_class &q, const mpz_class &r,
-                    const mpz_class &s, unsigned bits)
+mpf_class surdValue(const mpz_class &p, int sign, const mpz_class &q, const mpz_class &r, const mpz_class &s,
+                    unsigned bits)
 {
     mpf_class root(0, bits);
     mpf_class rr(r, bits);
@@ -477,7 +477,8 @@ mpq_class exactQuotient(const mpq_class &x, const mpq_class &y)
         const unsigned long k = dy->places - dx->places;
         const auto [twos, fives] = commonTwosAndFives(my, k);
         mpz_class num = mx * powerOf(2, k - twos) * powerOf(5, k - fives), den = my;
-        mpz_divexact(den.get_mpz_t(), den.get_mpz_t(), mpz_class(powerOf(2, twos) * powerOf(5, fives)).get_mpz_t());
+        mpz_divexact(den.get_mpz_t(), den.get_mpz_t(),
+                     mpz_class(powerOf(2, twos) * powerOf(5, fives)).get_mpz_t());
         mpq_class out;
         mpq_set_num(out.get_mpq_t(), num.get_mpz_t());
         mpq_set_den(out.get_mpq_t(), den.get_mpz_t());

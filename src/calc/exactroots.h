@@ -28,8 +28,8 @@ NumberShape readExact(std::string_view text);
 // building 10^e: what the main window's solve works on.
 struct DecimalShape {
     NumberShape::Kind kind = NumberShape::Kind::Empty;
-    mpz_class m; // the digits with the sign, for a number
-    long e = 0;  // the power of ten; meaningful unless hugeExponent
+    mpz_class m;          // the digits with the sign, for a number
+    long e = 0;           // the power of ten; meaningful unless hugeExponent
     int hugeExponent = 0; // as in NumberShape: |e| or the digits beyond a million
 };
 DecimalShape readDecimal(std::string_view text);
@@ -54,8 +54,7 @@ struct RoundedDecimal {
     long e = 0; // 10^e ≤ the rounded value < 10^(e+1)
     bool exact = true;
 };
-RoundedDecimal roundDecimal(const mpz_class &num, const mpz_class &den, long shift = 0,
-                            int significant = 15);
+RoundedDecimal roundDecimal(const mpz_class &num, const mpz_class &den, long shift = 0, int significant = 15);
 
 // 10^n. Below 64 from a table made once; from 64 on the reference is to a
 // value of the calling thread that a later such call may replace (the last
@@ -68,8 +67,8 @@ std::string decimalForm(bool negative, const RoundedDecimal &r, int significant 
 // The number (p + sign·q·√r) / s to about `bits` bits, computed without
 // cancellation (when p and the root part nearly cancel, through
 // (p² − q²r) / (s·(p − sign·q·√r))).
-mpf_class surdValue(const mpz_class &p, int sign, const mpz_class &q, const mpz_class &r,
-                    const mpz_class &s, unsigned bits = 320);
+mpf_class surdValue(const mpz_class &p, int sign, const mpz_class &q, const mpz_class &r, const mpz_class &s,
+                    unsigned bits = 320);
 
 // n = f²·r. Square factors are taken out by division by the primes up to
 // squareFactorBound (those that divide n come from one gcd with their
@@ -98,11 +97,11 @@ inline constexpr unsigned long splitBitsLimit = 10000;
 struct ExactRoots {
     enum class Kind { TwoRational, OneRational, TwoIrrational, Complex };
     Kind kind = Kind::TwoRational;
-    mpq_class d;           // b² − 4ac
-    mpz_class p, q, r, s;  // the surd form
+    mpq_class d;          // b² − 4ac
+    mpz_class p, q, r, s; // the surd form
     bool x1Plus = true;
-    bool reduced = true;   // r is known to be free of square factors
-    mpq_class x1, x2;      // the roots, for the rational kinds
+    bool reduced = true; // r is known to be free of square factors
+    mpq_class x1, x2;    // the roots, for the rational kinds
 };
 std::optional<ExactRoots> exactRoots(const mpq_class &a, const mpq_class &b, const mpq_class &c);
 

@@ -163,8 +163,7 @@ std::string cutText(const std::string &text, std::size_t floorLength, std::int16
             return text;
         // A tiny value is cut in its mantissa and keeps its exponent part.
         const std::size_t mantissaInteger = std::min(text.find(','), exponentAt);
-        return text.substr(0, std::min(mantissaInteger + wanted, exponentAt))
-               + text.substr(exponentAt);
+        return text.substr(0, std::min(mantissaInteger + wanted, exponentAt)) + text.substr(exponentAt);
     }
     // The count starts from the text of the floor, which is one character
     // longer than the integer part for a negative value such as -9,5; it is

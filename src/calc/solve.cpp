@@ -29,10 +29,7 @@ double powerOfTwo(int k) // for k from -1022 to 1023
 
 constexpr std::uint64_t mantissaBits = (std::uint64_t{1} << 52) - 1;
 
-int exponentField(double x)
-{
-    return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff);
-}
+int exponentField(double x) { return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff); }
 
 // The exponent of a subnormal x: that of its highest bit.
 int subnormalExponent(double x)
@@ -231,8 +228,8 @@ Work solveWork(double a, double b, double c)
 
     const int t = floorHalf(ec - ea);
     const int s = -ea - 2 * t;
-    const double as = scale(a, -ea); // [1, 2) in magnitude
-    const double cs = scale(c, s);   // [1, 4)
+    const double as = scale(a, -ea);                   // [1, 2) in magnitude
+    const double cs = scale(c, s);                     // [1, 4)
     const int ebs = b == 0 ? INT_MIN / 4 : eb + s + t; // exponent of b'
     if (ebs > 400)
         return dominatedByB(a, b, c);

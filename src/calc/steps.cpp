@@ -15,10 +15,10 @@ namespace calc {
 
 namespace {
 
-const std::string minus = "\u2212";   // −
-const std::string nbsp = "\u00a0";    // a space where a line does not break
-const std::string pm = " \u00b1 ";    // ±
-const std::string dot = "\u00b7";     // ·
+const std::string minus = "\u2212";    // −
+const std::string nbsp = "\u00a0";     // a space where a line does not break
+const std::string pm = " \u00b1 ";     // ±
+const std::string dot = "\u00b7";      // ·
 const std::string rootSign = "\u221a"; // √
 const std::string x1Name = "x\u2081", x2Name = "x\u2082", bothNames = "x\u2081,\u2082";
 
@@ -37,7 +37,10 @@ std::string withMinusSigns(const std::string &text)
 
 bool startsWithMinus(const std::string &text) { return text.rfind(minus, 0) == 0; }
 
-std::string withoutMinus(const std::string &text) { return startsWithMinus(text) ? text.substr(minus.size()) : text; }
+std::string withoutMinus(const std::string &text)
+{
+    return startsWithMinus(text) ? text.substr(minus.size()) : text;
+}
 
 // "-05" → "⁻⁵", "+15" → "¹⁵".
 std::string superscript(std::string_view exponent)
@@ -196,7 +199,8 @@ Shown shownRoot(const mpq_class &v, bool decimals = false)
 // it is left out.
 class Chain {
 public:
-    explicit Chain(std::string first, bool exact = true) : text_(std::move(first)), last_(text_), exact_(exact) {}
+    explicit Chain(std::string first, bool exact = true) : text_(std::move(first)), last_(text_), exact_(exact)
+    {}
     Chain &then(const std::string &next, bool exact)
     {
         if (next == last_ && exact == exact_)
@@ -249,8 +253,7 @@ std::string polynomialText(const std::string (&coefficients)[N], const char *con
             magnitude.clear();
         if (out.empty())
             out = (negative ? minus : "") + magnitude + powers[i];
-        else
-        {
+        else {
             out += negative ? " " + minus + " " : " + ";
             out += magnitude;
             out += powers[i];
@@ -430,12 +433,9 @@ std::string readingVerdict(int index, const std::string &text)
     const NumberShape shape = readExact(text);
     const std::string name = fieldName(index);
     switch (shape.kind) {
-    case NumberShape::Kind::Empty:
-        return "Поле " + name + " пустое: введите коэффициент " + name + ".";
-    case NumberShape::Kind::NotNumber:
-        return "В поле " + name + " не число: «" + text + "».";
-    case NumberShape::Kind::Number:
-        break;
+    case NumberShape::Kind::Empty: return "Поле " + name + " пустое: введите коэффициент " + name + ".";
+    case NumberShape::Kind::NotNumber: return "В поле " + name + " не число: «" + text + "».";
+    case NumberShape::Kind::Number: break;
     }
     bool huge = shape.hugeExponent > 0;
     std::string value;
@@ -475,10 +475,7 @@ RootValues rootValues(const ExactRoots &roots)
 }
 
 // A decimal line's item: "x₁ = 0,5" or "x₁ ≈ 2,4142135623731".
-std::string decimalItem(const std::string &name, const mpq_class &v)
-{
-    return name + valueText(v);
-}
+std::string decimalItem(const std::string &name, const mpq_class &v) { return name + valueText(v); }
 
 // A root in the answer: a decimal where it ends, else its exact form with
 // its decimals after "≈".
@@ -527,7 +524,7 @@ private:
         Shown m, n;
         mpq_class mExact, nExact;
         bool rootExact = true;
-        mpf_class rootValue{0, 320}; // of √D as written
+        mpf_class rootValue{0, 320};     // of √D as written
         std::string mName, dName, nName; // "−b", "D", "2a"
     };
     void lostDigits(const Formula &f);
@@ -543,7 +540,7 @@ private:
 
     const EquationTexts &texts_;
     Explanation out_;
-    mpq_class exact_[3]; // what was typed
+    mpq_class exact_[3];         // what was typed
     bool decimalsTyped_ = false; // a coefficient is no whole number
     Shown typed_[3];
     bool typedExact_ = true;
@@ -552,10 +549,10 @@ private:
 
     ExactRoots roots_;
     RootValues values_;
-    bool exactForms_ = true;   // the exact roots are short enough to write
+    bool exactForms_ = true;    // the exact roots are short enough to write
     std::string root1_, root2_; // their exact texts
-    bool rootsExact_ = true;   // false when rational roots had to be rounded
-    mpq_class vertex_[2];      // (−b/2a; −D/4a), for the steps and the graph
+    bool rootsExact_ = true;    // false when rational roots had to be rounded
+    mpq_class vertex_[2];       // (−b/2a; −D/4a), for the steps and the graph
     DecimalText vertexText_[2]; // their 15-digit texts
 };
 
@@ -618,7 +615,8 @@ void WorkedSolution::typedEquation()
     line(K::Coefficients, names);
     for (int i = 0; i < 3; ++i) {
         if (!typed_[i].exact)
-            line(K::Conclusion, "Коэффициент " + fieldName(i) + " здесь округлён до 15 значащих цифр: в нём их больше "
+            line(K::Conclusion, "Коэффициент " + fieldName(i)
+                                    + " здесь округлён до 15 значащих цифр: в нём их больше "
                                     + std::to_string(fullDigits) + ".");
     }
 }
@@ -629,11 +627,14 @@ void WorkedSolution::linear()
     const mpq_class &B = exact_[1], &C = exact_[2];
     for (int i = 1; i < 3; ++i)
         if (exact_[i] != 0 && !typed_[i].exact)
-            line(K::Conclusion, "Коэффициент " + fieldName(i) + " здесь округлён до 15 значащих цифр: в нём их больше "
+            line(K::Conclusion, "Коэффициент " + fieldName(i)
+                                    + " здесь округлён до 15 значащих цифр: в нём их больше "
                                     + std::to_string(fullDigits) + ".");
     std::string verdict = "Уравнение не квадратное: bx + c = 0";
     if (B == 0) {
-        out_.verdict = verdict + (C != 0 ? "; здесь " + typed_[2].text + " = 0 — решений нет" : "; здесь 0 = 0 — любое x");
+        out_.verdict = verdict
+                       + (C != 0 ? "; здесь " + typed_[2].text + " = 0 — решений нет"
+                                 : "; здесь 0 = 0 — любое x");
         out_.drawable = true;
         return;
     }
@@ -641,10 +642,11 @@ void WorkedSolution::linear()
     const Shown rootText = shownRoot(root, decimalsTyped_);
     out_.verdict = Chain(verdict + ", x = " + minus + "c / b").then(rootText).text();
     const Shown minusC = inFull(mpq_class(-C));
-    line(K::Roots, Chain("x = " + minus + "c / b")
-                       .then(inParens(minusC.text) + " / " + inParens(typed_[1].text), minusC.exact && typed_[1].exact)
-                       .then(rootText)
-                       .text());
+    line(K::Roots,
+         Chain("x = " + minus + "c / b")
+             .then(inParens(minusC.text) + " / " + inParens(typed_[1].text), minusC.exact && typed_[1].exact)
+             .then(rootText)
+             .text());
     line(K::Answer, "Ответ: " + answerItem("x", rootText.exact ? rootText.text : "", root) + ".");
     const double x = nearestDouble(root);
     out_.drawable = std::isfinite(x);
@@ -728,8 +730,11 @@ std::string WorkedSolution::withoutB()
     std::string squareLine = "x\u00b2";
     if (A != 1) {
         line(K::Step, coefficientPrefix(typed_[0].text) + "x\u00b2 = " + minusC.text);
-        squareLine = Chain("x\u00b2").then(inParens(minusC.text) + " / " + inParens(typed_[0].text),
-                                           minusC.exact && typed_[0].exact).then(x2).text();
+        squareLine = Chain("x\u00b2")
+                         .then(inParens(minusC.text) + " / " + inParens(typed_[0].text),
+                               minusC.exact && typed_[0].exact)
+                         .then(x2)
+                         .text();
     } else {
         squareLine = Chain("x\u00b2").then(x2).text();
     }
@@ -741,7 +746,10 @@ std::string WorkedSolution::withoutB()
     line(K::Step, squareLine);
     if (isRationalSquare(square)) {
         const Shown r = shownRoot(rationalSqrt(square), decimalsTyped_);
-        line(K::Step, Chain("x").then("\u00b1" + rootSign + inParens(x2.text), x2.exact).then("\u00b1" + r.text, r.exact).text());
+        line(K::Step, Chain("x")
+                          .then("\u00b1" + rootSign + inParens(x2.text), x2.exact)
+                          .then("\u00b1" + r.text, r.exact)
+                          .text());
         root1_ = values_.x1 > 0 ? r.text : minus + r.text;
         root2_ = values_.x1 > 0 ? minus + r.text : r.text;
         rootsExact_ = r.exact;
@@ -775,7 +783,8 @@ std::string WorkedSolution::withoutC()
         const Shown minusB = inFull(mpq_class(-B));
         Chain chain("x", true);
         if (A.get_den() != 1 || B.get_den() != 1)
-            chain.then(inParens(minusB.text) + " / " + inParens(typed_[0].text), minusB.exact && typed_[0].exact);
+            chain.then(inParens(minusB.text) + " / " + inParens(typed_[0].text),
+                       minusB.exact && typed_[0].exact);
         alternatives += ", откуда " + chain.then(r).text();
     }
     line(K::Step, alternatives);
@@ -810,8 +819,8 @@ void WorkedSolution::discriminantCheck(const std::string &found)
 }
 
 // "D = b² − 4ac = (−5)² − 4·2·(−3) = 25 + 24 = 49", or with k and ac for D₁.
-std::string WorkedSolution::discriminantLine(const std::string &name, const std::string &formula, const mpq_class &value,
-                                       const Shown (&pieces)[3], bool reduced)
+std::string WorkedSolution::discriminantLine(const std::string &name, const std::string &formula,
+                                             const mpq_class &value, const Shown (&pieces)[3], bool reduced)
 {
     const Shown &a = pieces[0], &b = pieces[1], &c = pieces[2];
     const mpq_class square = reduced ? mpq_class(exact_[1] * exact_[1] / 4) : mpq_class(exact_[1] * exact_[1]);
@@ -825,8 +834,8 @@ std::string WorkedSolution::discriminantLine(const std::string &name, const std:
         sp = {*pp, true, {}};
         sd = {*pd, true, {}};
     }
-    const std::string substituted =
-        inParens(b.text) + "\u00b2 " + minus + " " + (reduced ? "" : "4" + dot) + inParens(a.text) + dot + inParens(c.text);
+    const std::string substituted = inParens(b.text) + "\u00b2 " + minus + " " + (reduced ? "" : "4" + dot)
+                                    + inParens(a.text) + dot + inParens(c.text);
     Chain chain(name + " = " + formula);
     chain.then(substituted, a.exact && b.exact && c.exact);
     if (square != 0 && product != 0)
@@ -866,8 +875,8 @@ void WorkedSolution::throughD1()
     line(K::Discriminant, "b = " + typed_[1].text + " — чётное, k = b / 2 = " + sk.text);
     const Shown pieces[] = {typed_[0], sk, typed_[2]};
     const Shown d = inFull(roots_.d);
-    line(K::Discriminant, discriminantLine("D\u2081", "k\u00b2 " + minus + " ac", roots_.d / 4, pieces, true) + "; "
-                              + Chain("D = 4D\u2081").then(d).text());
+    line(K::Discriminant, discriminantLine("D\u2081", "k\u00b2 " + minus + " ac", roots_.d / 4, pieces, true)
+                              + "; " + Chain("D = 4D\u2081").then(d).text());
     conclusion("D\u2081");
     if (roots_.kind == ExactRoots::Kind::Complex)
         return;
@@ -885,9 +894,9 @@ void WorkedSolution::surdStep(const std::string &name, const mpq_class &under)
     if (split.f == 1 || split.r == 1)
         return;
     const mpz_class square = split.f * split.f;
-    line(K::Formula, (name.empty() ? "" : rootSign + name + " = ") + rootSign + under.get_num().get_str() + " = " + rootSign + "("
-                         + square.get_str() + dot + split.r.get_str() + ") = " + split.f.get_str() + rootSign
-                         + split.r.get_str());
+    line(K::Formula, (name.empty() ? "" : rootSign + name + " = ") + rootSign + under.get_num().get_str()
+                         + " = " + rootSign + "(" + square.get_str() + dot + split.r.get_str()
+                         + ") = " + split.f.get_str() + rootSign + split.r.get_str());
 }
 
 // The root formula for D > 0 or D = 0 with M = −b (or −k) and N = 2a (or
@@ -938,7 +947,8 @@ void WorkedSolution::twoRootsLines(const std::string &head, const Shown &m, cons
         if (d.get_den() == 1 && exactForms_) {
             const SquareSplit split = splitSquares(d.get_num());
             if (split.f != 1 && split.r != 1)
-                formula.then(over(m.text + pm + split.f.get_str() + rootSign + split.r.get_str()), formulaExact);
+                formula.then(over(m.text + pm + split.f.get_str() + rootSign + split.r.get_str()),
+                             formulaExact);
         }
         if (exactForms_) {
             formula.then(surdText(roots_, "\u00b1"), true);
@@ -956,8 +966,9 @@ void WorkedSolution::twoRootsLines(const std::string &head, const Shown &m, cons
     root1_ = r1.text;
     root2_ = r2.text;
     rootsExact_ = r1.exact && r2.exact;
-    line(K::Roots, Chain(x1Name + " = " + over(m.text + " + " + rootD), formulaExact).then(r1).text() + "; "
-                       + Chain(x2Name + " = " + over(m.text + " " + minus + " " + rootD), formulaExact).then(r2).text());
+    line(K::Roots,
+         Chain(x1Name + " = " + over(m.text + " + " + rootD), formulaExact).then(r1).text() + "; "
+             + Chain(x2Name + " = " + over(m.text + " " + minus + " " + rootD), formulaExact).then(r2).text());
     lostDigits(f);
 }
 
@@ -991,7 +1002,8 @@ void WorkedSolution::lostDigits(const Formula &f)
     const int small = firstSmall ? 0 : 1;
     // −b ∓ √D cancels where the small root is far below the big one; Vieta's
     // formula gives it back from the typed a and c, if they stand in full.
-    const bool cancels = f.mExact != 0 && (!f.m.exact || !f.rootExact) && abs(*truth[small]) * 10 < abs(*truth[1 - small]);
+    const bool cancels = f.mExact != 0 && (!f.m.exact || !f.rootExact)
+                         && abs(*truth[small]) * 10 < abs(*truth[1 - small]);
     const std::string names[] = {x1Name, x2Name};
     if (cancels && typedExact_ && wrong[small] && !wrong[1 - small]) {
         const bool rational = roots_.kind == ExactRoots::Kind::TwoRational;
@@ -1025,10 +1037,11 @@ void WorkedSolution::lostDigits(const Formula &f)
     for (std::size_t i = 0; i < rounded.size(); ++i)
         list += (i == 0 ? "" : i + 1 == rounded.size() ? " и " : ", ") + rounded[i];
     const bool both = wrong[0] && wrong[1];
-    line(K::Formula, std::string(rounded.size() > 1 ? "Числа " : "Число ") + list + " в записи выше округлен"
-                         + (rounded.size() > 1 ? "ы" : "о") + ", и "
-                         + (both ? std::string("корни по ней неточны") : names[wrong[0] ? 0 : 1] + " по ней неточен")
-                         + " в последних цифрах; по точным коэффициентам " + items);
+    line(K::Formula,
+         std::string(rounded.size() > 1 ? "Числа " : "Число ") + list + " в записи выше округлен"
+             + (rounded.size() > 1 ? "ы" : "о") + ", и "
+             + (both ? std::string("корни по ней неточны") : names[wrong[0] ? 0 : 1] + " по ней неточен")
+             + " в последних цифрах; по точным коэффициентам " + items);
 }
 
 // The roots in decimals, where the exact form is not one.
@@ -1036,7 +1049,8 @@ void WorkedSolution::decimals()
 {
     const bool one = roots_.kind == ExactRoots::Kind::OneRational;
     const DecimalText d1 = decimalText(values_.x1), d2 = decimalText(values_.x2);
-    const bool differs = schoolText(d1.text) != root1_ || !d1.exact || schoolText(d2.text) != root2_ || !d2.exact;
+    const bool differs = schoolText(d1.text) != root1_ || !d1.exact || schoolText(d2.text) != root2_
+                         || !d2.exact;
     if (!differs)
         return;
     if (one)
@@ -1053,8 +1067,8 @@ void WorkedSolution::secondWayByVieta()
                                   ? x1Name + " = " + x2Name + " = " + root1_
                                   : x1Name + " = " + root1_ + "; " + x2Name + " = " + root2_;
     line(K::Vieta, "Второй способ — по теореме, обратной теореме Виета: " + x1Name + " + " + x2Name + " = "
-                       + inFull(mpq_class(-exact_[1])).text + "; " + x1Name + dot + x2Name + " = " + typed_[2].text
-                       + ", значит, " + found + " (подбором).");
+                       + inFull(mpq_class(-exact_[1])).text + "; " + x1Name + dot + x2Name + " = "
+                       + typed_[2].text + ", значит, " + found + " (подбором).");
 }
 
 // The check by Vieta's formulas: x₁ + x₂ = −b/a, x₁·x₂ = c/a.
@@ -1063,13 +1077,14 @@ void WorkedSolution::vietaCheck()
     const mpq_class &A = exact_[0], &B = exact_[1], &C = exact_[2];
     const Shown sum = inFull(exactQuotient(-B, A)), product = inFull(exactQuotient(C, A));
     if (!exactForms_) {
-        line(K::Vieta, "По теореме Виета: " + Chain(x1Name + " + " + x2Name + " = " + minus + "b / a").then(sum).text()
-                           + "; " + Chain(x1Name + dot + x2Name + " = c / a").then(product).text());
+        line(K::Vieta,
+             "По теореме Виета: " + Chain(x1Name + " + " + x2Name + " = " + minus + "b / a").then(sum).text()
+                 + "; " + Chain(x1Name + dot + x2Name + " = c / a").then(product).text());
         return;
     }
     auto factor = [](const std::string &root) {
-        return startsWithMinus(root) || root.find(' ') != std::string::npos || root.find('/') != std::string::npos
-                       || hasPower(root)
+        return startsWithMinus(root) || root.find(' ') != std::string::npos
+                       || root.find('/') != std::string::npos || hasPower(root)
                    ? "(" + root + ")"
                    : root;
     };
@@ -1103,8 +1118,8 @@ void WorkedSolution::answer()
     if (roots_.kind == ExactRoots::Kind::OneRational)
         line(K::Answer, "Ответ: " + answerItem("x", form1, values_.x1) + ".");
     else
-        line(K::Answer, "Ответ: " + answerItem(x1Name, form1, values_.x1) + "; " + answerItem(x2Name, form2, values_.x2)
-                            + ".");
+        line(K::Answer, "Ответ: " + answerItem(x1Name, form1, values_.x1) + "; "
+                            + answerItem(x2Name, form2, values_.x2) + ".");
 }
 
 // Beyond the school course: the complex roots.
@@ -1141,8 +1156,8 @@ void WorkedSolution::complexRoots(bool full)
     line(K::Roots, x1Name + " = " + root1_ + "; " + x2Name + " = " + root2_);
     const Shown d1 = complexDecimal(roots_, true), d2 = complexDecimal(roots_, false);
     if (d1.text != root1_ || d2.text != root2_)
-        line(K::Decimals, "В десятичной записи: " + x1Name + (d1.exact ? " = " : " \u2248 ") + d1.text + "; " + x2Name
-                              + (d2.exact ? " = " : " \u2248 ") + d2.text);
+        line(K::Decimals, "В десятичной записи: " + x1Name + (d1.exact ? " = " : " \u2248 ") + d1.text + "; "
+                              + x2Name + (d2.exact ? " = " : " \u2248 ") + d2.text);
     if (full)
         vietaCheck();
 }
@@ -1165,11 +1180,14 @@ void WorkedSolution::factored()
     if (first == "x" && !one)
         std::swap(first, second);
     const std::string prefix = coefficientPrefix(typed_[0].text);
-    const std::string factors = one ? (first == "x" ? "x\u00b2" : first + "\u00b2") : second == "x" ? "x" + first : first + second;
+    const std::string factors = one             ? (first == "x" ? "x\u00b2" : first + "\u00b2")
+                                : second == "x" ? "x" + first
+                                                : first + second;
     const bool real = roots_.kind != ExactRoots::Kind::Complex;
-    Chain chain(std::string(real ? "Разложение на множители: " : "Разложение на множители (в комплексных числах): ")
-                    + equation_,
-                typedExact_);
+    Chain chain(
+        std::string(real ? "Разложение на множители: " : "Разложение на множители (в комплексных числах): ")
+            + equation_,
+        typedExact_);
     chain.then(prefix + factors, typedExact_ && rootsExact_);
 
     // Whole a: the denominators of rational roots go into their factors.
@@ -1187,7 +1205,8 @@ void WorkedSolution::factored()
             }
             rest /= needed;
             const mpz_class p = r.get_num();
-            absorbed[i] = "(" + q.get_str() + "x " + (p < 0 ? "+ " + mpz_class(-p).get_str() : minus + " " + p.get_str()) + ")";
+            absorbed[i] = "(" + q.get_str() + "x "
+                          + (p < 0 ? "+ " + mpz_class(-p).get_str() : minus + " " + p.get_str()) + ")";
             any = true;
         }
         if (any) {
@@ -1201,9 +1220,10 @@ void WorkedSolution::factored()
 
 void WorkedSolution::vertex()
 {
-    line(K::Vertex, std::string("Вершина параболы (ветви направлены ") + (exact_[0] > 0 ? "вверх" : "вниз")
-                        + "): " + Chain("x\u2080 = " + minus + "b / (2a)").then(inFull(vertex_[0], vertexText_[0])).text()
-                        + "; " + Chain("y\u2080 = " + minus + "D / (4a)").then(inFull(vertex_[1], vertexText_[1])).text());
+    line(K::Vertex,
+         std::string("Вершина параболы (ветви направлены ") + (exact_[0] > 0 ? "вверх" : "вниз")
+             + "): " + Chain("x\u2080 = " + minus + "b / (2a)").then(inFull(vertex_[0], vertexText_[0])).text()
+             + "; " + Chain("y\u2080 = " + minus + "D / (4a)").then(inFull(vertex_[1], vertexText_[1])).text());
 }
 
 // The graph: the real roots, then the vertex.
@@ -1218,7 +1238,8 @@ void WorkedSolution::graph()
             out_.marks.push_back({GraphMark::Kind::Root, g2, 0, rootLabel(x2Name, values_.x2)});
     }
     const mpq_class &vx = vertex_[0], &vy = vertex_[1];
-    out_.marks.push_back({GraphMark::Kind::Vertex, nearestDouble(vx), nearestDouble(vy), vertexLabel(vertexText_[0], vertexText_[1])});
+    out_.marks.push_back({GraphMark::Kind::Vertex, nearestDouble(vx), nearestDouble(vy),
+                          vertexLabel(vertexText_[0], vertexText_[1])});
     out_.drawable = std::isfinite(out_.a) && std::isfinite(out_.b) && std::isfinite(out_.c);
     for (const GraphMark &m : out_.marks)
         out_.drawable = out_.drawable && std::isfinite(m.x) && std::isfinite(m.y);

@@ -307,10 +307,7 @@ mpz_class wholeAt(const Decimal &v, long e)
 
 } // namespace
 
-ShownNumber shownNumber(const mpq_class &v)
-{
-    return shownFraction(v.get_num(), v.get_den(), 0).number;
-}
+ShownNumber shownNumber(const mpq_class &v) { return shownFraction(v.get_num(), v.get_den(), 0).number; }
 
 ShownNumber shownSurd(const mpz_class &p, int sign, const mpz_class &n, const mpz_class &s)
 {

@@ -58,7 +58,7 @@ TypedSolution solveTyped(std::string_view a, std::string_view b, std::string_vie
 
 struct TypedCoefficients {
     TypedStatus status = TypedStatus::Unreadable;
-    int field = 0;   // Unreadable: 0 for x1, 1 for x2
+    int field = 0;    // Unreadable: 0 for x1, 1 for x2
     ShownNumber b, c; // −(x1 + x2) and x1·x2, exact before they are rounded
 };
 

@@ -107,7 +107,8 @@ QStringList tickTexts(const Ticks &t)
         }
         if (exponentForm) {
             const int e = static_cast<int>(std::floor(std::log10(std::fabs(v))));
-            done = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, std::clamp(e - k, 0, 14));
+            done = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific,
+                                 std::clamp(e - k, 0, 14));
         } else {
             done = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::clamp(-k, 0, 20));
         }
@@ -226,7 +227,8 @@ QString roundedText(double x, int digits)
     } else {
         // Enough decimals for three significant digits of a small number.
         const int leading = magnitude < 1 ? -static_cast<int>(std::floor(std::log10(magnitude))) + 2 : 0;
-        const auto done = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, std::max(digits, leading));
+        const auto done = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed,
+                                        std::max(digits, leading));
         text.assign(buf, done.ptr);
     }
     const std::size_t exponentAt = std::min(text.find('e'), text.size());
@@ -476,7 +478,10 @@ QRectF ParabolaGraph::plotArea(QSizeF size) const
     return plot;
 }
 
-QPointF ParabolaGraph::toPixel(double x, double y, QSizeF size) const { return toPixelIn(plotArea(size), x, y); }
+QPointF ParabolaGraph::toPixel(double x, double y, QSizeF size) const
+{
+    return toPixelIn(plotArea(size), x, y);
+}
 
 QPointF ParabolaGraph::toPixelIn(const QRectF &r, double x, double y) const
 {
@@ -580,7 +585,8 @@ std::vector<ParabolaGraph::TickLabel> ParabolaGraph::tickLabels(QSizeF size) con
     for (int i = 0; i < xt.count; ++i) {
         const double px = toPixel(xt.at(i), 0, size).x();
         const double w = fm.horizontalAdvance(xTexts[i]);
-        place(xTexts[i], QRectF(std::clamp(px - w / 2, 0.0, std::max(0.0, size.width() - w)), plot.bottom() + 4, w, h),
+        place(xTexts[i],
+              QRectF(std::clamp(px - w / 2, 0.0, std::max(0.0, size.width() - w)), plot.bottom() + 4, w, h),
               true);
     }
     // Left of the plot, level with their ticks.
@@ -610,8 +616,9 @@ void ParabolaGraph::updateDescription()
             vertex = QString::fromStdString(m.label);
     }
     QString text = QStringLiteral("График ") + curveText_ + QStringLiteral(". ");
-    text += roots.isEmpty() ? QStringLiteral("Действительных корней нет.")
-                            : QStringLiteral("Корни: ") + roots.join(QStringLiteral(", ")) + QStringLiteral(".");
+    text += roots.isEmpty()
+                ? QStringLiteral("Действительных корней нет.")
+                : QStringLiteral("Корни: ") + roots.join(QStringLiteral(", ")) + QStringLiteral(".");
     if (!vertex.isEmpty())
         text += QStringLiteral(" Вершина: ") + vertex + QStringLiteral(".");
     setAccessibleDescription(text);
@@ -647,14 +654,16 @@ ParabolaGraph::AxisNames ParabolaGraph::axisNames(QSizeF size) const
     if (yAxis) {
         names.y = box(QStringLiteral("y"), QPointF(origin.x() + 5, plot.top() + 3));
         if (!names.y)
-            names.y = box(QStringLiteral("y"), QPointF(origin.x() - 5 - fm.horizontalAdvance(QStringLiteral("y")) - 4,
-                                                       plot.top() + 3));
+            names.y = box(
+                QStringLiteral("y"),
+                QPointF(origin.x() - 5 - fm.horizontalAdvance(QStringLiteral("y")) - 4, plot.top() + 3));
         if (!names.y)
             names.y = QRectF();
     }
     if (xAxis && yAxis)
-        names.origin = box(QStringLiteral("O"), QPointF(origin.x() - 3 - fm.horizontalAdvance(QStringLiteral("O")) - 4,
-                                                        origin.y() + 2));
+        names.origin = box(
+            QStringLiteral("O"),
+            QPointF(origin.x() - 3 - fm.horizontalAdvance(QStringLiteral("O")) - 4, origin.y() + 2));
     return names;
 }
 
@@ -789,7 +798,10 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
                             if (k != n && std::fabs(rootAt[k].x() - p.x()) >= 3 && rootAt[k].x() >= reach.left()
                                 && rootAt[k].x() <= reach.right())
                                 cost += 200;
-                        candidates[n].push_back({text, place, cost + hiding(place), textCost == 0 ? 0 : textCost < 20 ? 1 : 2});
+                        candidates[n].push_back({text, place, cost + hiding(place),
+                                                 textCost == 0   ? 0
+                                                 : textCost < 20 ? 1
+                                                                 : 2});
                     }
                 }
             }
@@ -1070,30 +1082,14 @@ void ParabolaGraph::keyPressEvent(QKeyEvent *event)
     const double step = 40;
     switch (event->key()) {
     case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        zoomAt(middle, 0.8);
-        break;
-    case Qt::Key_Minus:
-        zoomAt(middle, 1.25);
-        break;
-    case Qt::Key_Left:
-        panBy(QPointF(step, 0));
-        break;
-    case Qt::Key_Right:
-        panBy(QPointF(-step, 0));
-        break;
-    case Qt::Key_Up:
-        panBy(QPointF(0, step));
-        break;
-    case Qt::Key_Down:
-        panBy(QPointF(0, -step));
-        break;
-    case Qt::Key_Home:
-        showFirstView();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    case Qt::Key_Equal: zoomAt(middle, 0.8); break;
+    case Qt::Key_Minus: zoomAt(middle, 1.25); break;
+    case Qt::Key_Left: panBy(QPointF(step, 0)); break;
+    case Qt::Key_Right: panBy(QPointF(-step, 0)); break;
+    case Qt::Key_Up: panBy(QPointF(0, step)); break;
+    case Qt::Key_Down: panBy(QPointF(0, -step)); break;
+    case Qt::Key_Home: showFirstView(); break;
+    default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
 }

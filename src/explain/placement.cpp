@@ -18,7 +18,9 @@ QRect besideWindow(const QRect &mainFrame, QSize frame, const QRect &room, QSize
         QRect(room.topLeft(), QPoint(mainFrame.left() - gap - 1, room.bottom())),
         QRect(room.topLeft(), QPoint(room.right(), mainFrame.top() - gap - 1)),
     };
-    auto fits = [](const QRect &side, QSize s) { return side.width() >= s.width() && side.height() >= s.height(); };
+    auto fits = [](const QRect &side, QSize s) {
+        return side.width() >= s.width() && side.height() >= s.height();
+    };
     // The place in a side nearest to the main window's corner.
     auto placeIn = [&](const QRect &side, QSize s) {
         // The last places at which the window still ends inside the side.
@@ -41,7 +43,8 @@ QRect besideWindow(const QRect &mainFrame, QSize frame, const QRect &room, QSize
             return placeIn(side, frame);
     const QRect *largest = nullptr;
     for (const QRect &side : sides)
-        if (fits(side, smallest) && (!largest || side.width() * side.height() > largest->width() * largest->height()))
+        if (fits(side, smallest)
+            && (!largest || side.width() * side.height() > largest->width() * largest->height()))
             largest = &side;
     if (largest)
         return placeIn(*largest, frame.boundedTo(largest->size()));

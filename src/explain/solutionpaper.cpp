@@ -39,7 +39,8 @@ QString stepHtml(const std::string &step)
             open.pop_back();
         }
         if (ch == u' ') {
-            const bool besideSlash = (i > 0 && text[i - 1] == u'/') || (i + 1 < text.size() && text[i + 1] == u'/');
+            const bool besideSlash = (i > 0 && text[i - 1] == u'/')
+                                     || (i + 1 < text.size() && text[i + 1] == u'/');
             out += formulaBrackets > 0 || besideSlash ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
         } else if (ch == u'/') {
             out += QChar(0x2215);
@@ -81,7 +82,8 @@ void setSteps(QTextDocument &doc, const calc::Explanation &explanation, double w
     doc.setDocumentMargin(0);
     QString body;
     if (!explanation.verdict.empty())
-        body += QStringLiteral("<p style='font-style:italic'>") + stepHtml(explanation.verdict) + QStringLiteral("</p>");
+        body += QStringLiteral("<p style='font-style:italic'>") + stepHtml(explanation.verdict)
+                + QStringLiteral("</p>");
     body += stepsHtml(explanation, QStringLiteral("#000000"));
     doc.setHtml(body);
     doc.setTextWidth(width);
@@ -111,8 +113,7 @@ QString stepsHtml(const calc::Explanation &explanation, const QString &secondary
             body += QStringLiteral("<p style='color:") + secondaryColour + QStringLiteral("'>") + text
                     + QStringLiteral("</p>");
             break;
-        default:
-            body += QStringLiteral("<p>") + text + QStringLiteral("</p>");
+        default: body += QStringLiteral("<p>") + text + QStringLiteral("</p>");
         }
     }
     return body;
@@ -126,7 +127,8 @@ int paint(QPagedPaintDevice &device, const calc::Explanation &explanation, const
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const QRect paintRect = a4.paintRectPixels(device.logicalDpiX());
-    const double toDevice = paintRect.width() / (a4.paintRect(QPageLayout::Millimeter).width() * pointsPerMillimetre);
+    const double toDevice = paintRect.width()
+                            / (a4.paintRect(QPageLayout::Millimeter).width() * pointsPerMillimetre);
     painter.scale(toDevice, toDevice);
     const QSizeF page(paintRect.width() / toDevice, paintRect.height() / toDevice);
 
@@ -137,7 +139,8 @@ int paint(QPagedPaintDevice &device, const calc::Explanation &explanation, const
         painter.setPen(Qt::black);
         painter.setFont(printFont(9));
         const QRectF line(0, 0, page.width(), 14);
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignTop, QStringLiteral(TAVREL_NAME_AND_VERSION " — подробное решение"));
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignTop,
+                         QStringLiteral(TAVREL_NAME_AND_VERSION " — подробное решение"));
         painter.drawText(line, Qt::AlignRight | Qt::AlignTop, dateText(date));
         painter.setPen(QPen(Qt::black, 0.5));
         painter.drawLine(QPointF(0, 15), QPointF(page.width(), 15));

@@ -44,7 +44,9 @@ namespace {
 QString mixed(const QPalette &palette, double textShare)
 {
     const QColor text = palette.color(QPalette::Text), base = palette.color(QPalette::Base);
-    const auto mix = [&](int t, int b) { return static_cast<int>(std::lround(t * textShare + b * (1 - textShare))); };
+    const auto mix = [&](int t, int b) {
+        return static_cast<int>(std::lround(t * textShare + b * (1 - textShare)));
+    };
     return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()), mix(text.blue(), base.blue()))
         .name();
 }
@@ -109,9 +111,10 @@ void SolutionWindow::loadFacesAfterFirstPaint(Form1 *form)
     new AfterFirstPaint(form, [form] {
         loadStepsFaces(form->Combo1->currentText());
         ParabolaGraph::loadFaces();
-        const QString labels = QStringLiteral("КопироватьСохранитьграфикПечатьPDF… Колесо мыши или +/− — масштаб, "
-                                              "перетаскивание или стрелки — сдвиг, двойной щелчок или Home — "
-                                              "исходный вид");
+        const QString labels = QStringLiteral(
+            "КопироватьСохранитьграфикПечатьPDF… Колесо мыши или +/− — масштаб, "
+            "перетаскивание или стрелки — сдвиг, двойной щелчок или Home — "
+            "исходный вид");
         ui::cacheGlyphs(QApplication::font(), labels);
     });
 }
@@ -131,9 +134,9 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     verdictLabel->setObjectName(QStringLiteral("verdict"));
     verdictLabel->setWordWrap(true);
     verdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    verdictLabel->setStyleSheet(QStringLiteral(
-        "QLabel { background: #fff4e5; color: #7a3b00; border: 1px solid #e8b070;"
-        " border-radius: 3px; padding: 6px; font-weight: bold; }"));
+    verdictLabel->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4e5; color: #7a3b00; border: 1px solid #e8b070;"
+                       " border-radius: 3px; padding: 6px; font-weight: bold; }"));
     // Read by its text: the reason itself, not a fixed name.
     ui::presentByText(verdictLabel);
 
@@ -215,7 +218,8 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     };
     askPdfPath = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить как PDF"),
-                                            QStringLiteral("решение.pdf"), QStringLiteral("Документ PDF (*.pdf)"));
+                                            QStringLiteral("решение.pdf"),
+                                            QStringLiteral("Документ PDF (*.pdf)"));
     };
     askPrinter = [this](QPrinter &printer) {
         QPrintDialog dialog(&printer, this);
@@ -267,7 +271,8 @@ void SolutionWindow::showSteps()
     QString body = paper::stepsHtml(explanation_, mixed(palette, 0.72));
     if (explanation_.lines.empty())
         body = QStringLiteral("<p style='color:") + mixed(palette, 0.6)
-               + QStringLiteral("'>Шагов решения нет: сначала введите в главном окне коэффициенты a, b и c.</p>");
+               + QStringLiteral(
+                   "'>Шагов решения нет: сначала введите в главном окне коэффициенты a, b и c.</p>");
     stepsView->setHtml(body);
 }
 
@@ -323,8 +328,8 @@ void SolutionWindow::saveGraphAs()
     if (suffix != QStringLiteral("png") && suffix != QStringLiteral("svg"))
         path += QStringLiteral(".png");
     if (const files::Status saved = saveGraph(path); !saved)
-        tell(files::failedSaveMessage(QStringLiteral("График не сохранён"),
-                                      QDir::toNativeSeparators(path), saved));
+        tell(files::failedSaveMessage(QStringLiteral("График не сохранён"), QDir::toNativeSeparators(path),
+                                      saved));
 }
 
 files::Status SolutionWindow::savePdf(const QString &path) const
@@ -340,7 +345,8 @@ void SolutionWindow::savePdfAs()
     if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".pdf");
     if (const files::Status saved = savePdf(path); !saved)
-        tell(files::failedSaveMessage(QStringLiteral("Решение не сохранено"), QDir::toNativeSeparators(path), saved));
+        tell(files::failedSaveMessage(QStringLiteral("Решение не сохранено"), QDir::toNativeSeparators(path),
+                                      saved));
 }
 
 void SolutionWindow::print()
@@ -381,7 +387,8 @@ void Form1::mnuExplain_Click()
         // none has room even for its smallest size, it opens at that size in
         // the screen's corner that hides least of the main window. Its frame
         // always on the screen.
-        explain::placeBeside(solutionWindow_, this, solutionWindow_->minimumSizeHint().expandedTo(QSize(560, 360)));
+        explain::placeBeside(solutionWindow_, this,
+                             solutionWindow_->minimumSizeHint().expandedTo(QSize(560, 360)));
     }
     solutionWindow_->refresh();
     solutionWindow_->show();

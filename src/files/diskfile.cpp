@@ -121,10 +121,7 @@ Identity identityOfDescriptor(int fd)
     return ::fstat(fd, &st) == 0 ? identityFrom(st) : Identity{};
 }
 
-QString danglingLinkReason()
-{
-    return QStringLiteral("это символическая ссылка на файл, которого нет");
-}
+QString danglingLinkReason() { return QStringLiteral("это символическая ссылка на файл, которого нет"); }
 
 QString folderGoneReason() { return QStringLiteral("папка файла удалена"); }
 
@@ -440,7 +437,8 @@ std::optional<Status> openEarlier(const QByteArray &name, Target &t)
             return Status::failure(danglingLinkReason());
         struct stat opened {};
         if (t.earlier.valid()
-            && (::fstat(t.earlier.get(), &opened) != 0 || opened.st_dev != is.st_dev || opened.st_ino != is.st_ino))
+            && (::fstat(t.earlier.get(), &opened) != 0 || opened.st_dev != is.st_dev
+                || opened.st_ino != is.st_ino))
             return Status::failure(reasonFor(EAGAIN), Earlier::kept);
     }
     placeIn(t);
@@ -514,53 +512,31 @@ QString failedSaveMessage(const QString &notSaved, const QString &fileName, cons
 QString reasonFor(int error)
 {
     switch (error) {
-    case ENOSPC:
-        return QStringLiteral("на диске нет свободного места");
-    case EDQUOT:
-        return QStringLiteral("превышена дисковая квота");
-    case EACCES:
-        return QStringLiteral("нет прав доступа");
-    case EPERM:
-        return QStringLiteral("операция не разрешена");
-    case EROFS:
-        return QStringLiteral("файловая система доступна только для чтения");
-    case ENOENT:
-        return QStringLiteral("файл не найден");
-    case ENOTDIR:
-        return QStringLiteral("часть пути не является папкой");
-    case EISDIR:
-        return QStringLiteral("это папка, а не файл");
-    case ELOOP:
-        return QStringLiteral("символические ссылки замкнуты в петлю");
-    case ENAMETOOLONG:
-        return QStringLiteral("слишком длинное имя файла");
-    case EIO:
-        return QStringLiteral("ошибка ввода-вывода");
-    case EFBIG:
-        return QStringLiteral("файл слишком велик");
+    case ENOSPC: return QStringLiteral("на диске нет свободного места");
+    case EDQUOT: return QStringLiteral("превышена дисковая квота");
+    case EACCES: return QStringLiteral("нет прав доступа");
+    case EPERM: return QStringLiteral("операция не разрешена");
+    case EROFS: return QStringLiteral("файловая система доступна только для чтения");
+    case ENOENT: return QStringLiteral("файл не найден");
+    case ENOTDIR: return QStringLiteral("часть пути не является папкой");
+    case EISDIR: return QStringLiteral("это папка, а не файл");
+    case ELOOP: return QStringLiteral("символические ссылки замкнуты в петлю");
+    case ENAMETOOLONG: return QStringLiteral("слишком длинное имя файла");
+    case EIO: return QStringLiteral("ошибка ввода-вывода");
+    case EFBIG: return QStringLiteral("файл слишком велик");
     case EMFILE:
-    case ENFILE:
-        return QStringLiteral("открыто слишком много файлов");
-    case ENOMEM:
-        return QStringLiteral("недостаточно памяти");
+    case ENFILE: return QStringLiteral("открыто слишком много файлов");
+    case ENOMEM: return QStringLiteral("недостаточно памяти");
     case ETXTBSY:
-    case EBUSY:
-        return QStringLiteral("файл занят");
+    case EBUSY: return QStringLiteral("файл занят");
     case ENXIO:
-    case ENODEV:
-        return QStringLiteral("это канал или устройство, а не обычный файл");
-    case EAGAIN:
-        return QStringLiteral("файл временно недоступен");
-    case EEXIST:
-        return QStringLiteral("файл уже существует");
-    case EOPNOTSUPP:
-        return QStringLiteral("файловая система не поддерживает эту операцию");
-    case EINVAL:
-        return QStringLiteral("недопустимая операция с файлом");
-    case EXDEV:
-        return QStringLiteral("файл лежит на другом диске");
-    default:
-        return QStringLiteral("системная ошибка %1").arg(error);
+    case ENODEV: return QStringLiteral("это канал или устройство, а не обычный файл");
+    case EAGAIN: return QStringLiteral("файл временно недоступен");
+    case EEXIST: return QStringLiteral("файл уже существует");
+    case EOPNOTSUPP: return QStringLiteral("файловая система не поддерживает эту операцию");
+    case EINVAL: return QStringLiteral("недопустимая операция с файлом");
+    case EXDEV: return QStringLiteral("файл лежит на другом диске");
+    default: return QStringLiteral("системная ошибка %1").arg(error);
     }
 }
 
@@ -583,8 +559,8 @@ Identity identityOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? identityFrom(st) : Identity{};
 }
 
-Status readFile(const QString &path, const std::function<void(QByteArrayView)> &piece,
-                qint64 limit, bool *missing, Identity *read)
+Status readFile(const QString &path, const std::function<void(QByteArrayView)> &piece, qint64 limit,
+                bool *missing, Identity *read)
 {
     if (missing)
         *missing = false;
@@ -651,7 +627,8 @@ Status writeFile(const QString &path, QByteArrayView bytes, Identity *written)
             // A folder with the sticky bit refuses to replace another
             // user's file that the user may still write, and a file that
             // another file is mounted on cannot be replaced either.
-            const bool notReplaceable = refusal == EPERM || refusal == EACCES || refusal == EBUSY || refusal == EXDEV;
+            const bool notReplaceable = refusal == EPERM || refusal == EACCES || refusal == EBUSY
+                                        || refusal == EXDEV;
             if (notReplaceable && t.earlier.valid()) {
                 fresh.discard();
                 return rewriteInPlace(t, bytes, written);
@@ -699,9 +676,6 @@ Status createIfMissing(const QString &path)
     return Status{};
 }
 
-void warn(const QString &text)
-{
-    qWarning().noquote() << QStringLiteral("tavrel: ") + text;
-}
+void warn(const QString &text) { qWarning().noquote() << QStringLiteral("tavrel: ") + text; }
 
 } // namespace files

@@ -23,7 +23,7 @@ enum class Earlier {
 // The outcome of reading or writing one of the program's files.
 struct Status {
     bool ok = true;
-    QString reason;                 // in Russian, when not ok
+    QString reason;                  // in Russian, when not ok
     Earlier earlier = Earlier::none; // after a failed save
 
     explicit operator bool() const { return ok; }
@@ -76,8 +76,8 @@ QString notRegularReason(unsigned mode);
 // stands at the path. `read`, when given, gets the identity of the opened
 // file as it was before its first byte was read (so that a writer busy
 // during the read leaves a different identity behind).
-Status readFile(const QString &path, const std::function<void(QByteArrayView)> &piece,
-                qint64 limit = -1, bool *missing = nullptr, Identity *read = nullptr);
+Status readFile(const QString &path, const std::function<void(QByteArrayView)> &piece, qint64 limit = -1,
+                bool *missing = nullptr, Identity *read = nullptr);
 
 // Puts `bytes` at the path whole, or reports failure with the earlier file
 // as it was. A link to a regular file stays a link and its target gets the

@@ -17,10 +17,7 @@ bool Form1::addtojournal(const QString &body)
     return true;
 }
 
-void Form1::List1_Click()
-{
-    Label7->setText(journal::resultShownFor(List1->selectedText()));
-}
+void Form1::List1_Click() { Label7->setText(journal::resultShownFor(List1->selectedText())); }
 
 void Form1::Command6_Click()
 {

@@ -153,7 +153,7 @@ qint64 preciseNow() { return QDateTime::currentMSecsSinceEpoch(); }
 
 qint64 coarseNow()
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
@@ -167,7 +167,7 @@ LineClock systemClock()
     // The coarse clock costs next to nothing and lags by the time since the
     // kernel's last tick; it is trusted to a lag of 6 ticks (the kernel moves
     // the clock on from another processor when its ticks stall for 5).
-    timespec tick {};
+    timespec tick{};
     if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0 && tick.tv_sec == 0 && tick.tv_nsec > 0) {
         source.coarse = coarseNow;
         // One ms more for the ms cut off each reading.

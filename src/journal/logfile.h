@@ -62,18 +62,17 @@ QByteArray encodeJournal(const QStringList &entries, const LineClock &clock);
 
 // What a load met besides regular entry lines; each count is of lines.
 struct LoadReport {
-    qint64 withoutMark = 0;   // no "з": loaded whole
-    qint64 empty = 0;         // skipped
-    qint64 otherLineEnds = 0; // ended by LF or CR alone, or by the end of the file
+    qint64 withoutMark = 0;    // no "з": loaded whole
+    qint64 empty = 0;          // skipped
+    qint64 otherLineEnds = 0;  // ended by LF or CR alone, or by the end of the file
     qint64 undefinedBytes = 0; // with bytes Windows-1251 does not define, read as U+FFFD
-    qint64 cut = 0;           // longer than maxEntryLength: the rest left out
-    qint64 leftOut = 0;       // beyond capacity entries
-    bool oneLine = false;     // the file holds a single line: no entries at all
+    qint64 cut = 0;            // longer than maxEntryLength: the rest left out
+    qint64 leftOut = 0;        // beyond capacity entries
+    bool oneLine = false;      // the file holds a single line: no entries at all
 
     bool irregular() const
     {
-        return withoutMark || empty || otherLineEnds || undefinedBytes || cut || leftOut
-               || oneLine;
+        return withoutMark || empty || otherLineEnds || undefinedBytes || cut || leftOut || oneLine;
     }
     bool operator==(const LoadReport &) const = default;
 };
@@ -97,9 +96,9 @@ private:
     void keep(QByteArrayView bytes);
 
     Loaded result_;
-    QByteArray kept_;    // the current line's bytes before its first "з", up to the cap
+    QByteArray kept_;       // the current line's bytes before its first "з", up to the cap
     qint64 lineNumber_ = 0; // lines ended so far
-    bool marked_ = false; // the current line has met its "з"
+    bool marked_ = false;   // the current line has met its "з"
     bool cut_ = false;
     bool lineStarted_ = false;
     bool afterCr_ = false; // the last line ended with a CR, whose LF may follow
@@ -113,8 +112,7 @@ Loaded decodeJournal(QByteArrayView bytes);
 // Replaces the file whole or leaves it as it was; a symbolic link to a
 // regular file stays a link and its target gets the new content. `written`,
 // when given, gets the identity of the file that holds the new bytes.
-files::Status saveJournalFile(const QString &path, const QByteArray &bytes,
-                              files::Identity *written = nullptr);
+files::Status saveJournalFile(const QString &path, const QByteArray &bytes, files::Identity *written = nullptr);
 
 // Reads and decodes the whole file into `loaded`. `read`, when given, gets
 // the identity of the file as it was before its first byte was read.

@@ -28,8 +28,7 @@ QString irregularLines(const journal::LoadReport &r)
                         QStringLiteral("строк без слова «записано» загружены целиком"));
     if (r.empty)
         what << counted(r.empty, QStringLiteral("пустая строка пропущена"),
-                        QStringLiteral("пустые строки пропущены"),
-                        QStringLiteral("пустых строк пропущено"));
+                        QStringLiteral("пустые строки пропущены"), QStringLiteral("пустых строк пропущено"));
     if (r.otherLineEnds)
         what << counted(r.otherLineEnds,
                         QStringLiteral("строка окончена иначе, чем в файлах этой программы, но прочитана"),
@@ -42,17 +41,14 @@ QString irregularLines(const journal::LoadReport &r)
                     + QStringLiteral(" есть знаки, которые программа не может прочесть; "
                                      "на их месте стоит вопросительный знак в ромбе");
     if (r.cut)
-        what << counted(r.cut,
-                        QStringLiteral("строка длиннее %1 знаков обрезана"),
+        what << counted(r.cut, QStringLiteral("строка длиннее %1 знаков обрезана"),
                         QStringLiteral("строки длиннее %1 знаков обрезаны"),
                         QStringLiteral("строк длиннее %1 знаков обрезаны"))
                     .arg(journal::maxEntryLength);
     if (r.leftOut)
-        what << counted(r.leftOut, QStringLiteral("строка не загружена"),
-                        QStringLiteral("строки не загружены"),
+        what << counted(r.leftOut, QStringLiteral("строка не загружена"), QStringLiteral("строки не загружены"),
                         QStringLiteral("строк не загружено"))
-                    + QStringLiteral(": в журнале помещается не больше %1 записей")
-                          .arg(journal::capacity);
+                    + QStringLiteral(": в журнале помещается не больше %1 записей").arg(journal::capacity);
     return QStringLiteral("Журнал загружен из файла %1, но файл не такой, "
                           "каким его пишет программа:\n– ")
                .arg(logFile)
@@ -77,8 +73,7 @@ bool askToOverwriteInABox(QWidget *parent)
 Form1::SaveAnswer askInABox(QWidget *parent)
 {
     QMessageBox box(QMessageBox::Question, parent->windowTitle(),
-                    QStringLiteral("Журнал не сохранён. Сохранить изменения?"), QMessageBox::NoButton,
-                    parent);
+                    QStringLiteral("Журнал не сохранён. Сохранить изменения?"), QMessageBox::NoButton, parent);
     ui::giveMessageIcon(box, QMessageBox::Question);
     // Each answer has an access key of its own (Alt+С, Alt+Н, Alt+О); Enter
     // saves and Escape cancels.
@@ -148,13 +143,9 @@ bool Form1::journalMayBeLeft()
     if (!journalUnsaved)
         return true;
     switch (askToSave ? askToSave() : askInABox(this)) {
-    case SaveAnswer::save:
-        return saveJournal();
-    case SaveAnswer::discard:
-        dropRecovery();
-        return true;
-    case SaveAnswer::cancel:
-        break;
+    case SaveAnswer::save: return saveJournal();
+    case SaveAnswer::discard: dropRecovery(); return true;
+    case SaveAnswer::cancel: break;
     }
     return false;
 }

@@ -27,9 +27,9 @@ public:
 QString counted(qint64 n, const QString &one, const QString &few, const QString &many)
 {
     const qint64 last = n % 10, lastTwo = n % 100;
-    const QString &form = last == 1 && lastTwo != 11                              ? one
+    const QString &form = last == 1 && lastTwo != 11                                 ? one
                           : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few
-                                                                                    : many;
+                                                                                     : many;
     return QString::number(n) + QChar(u' ') + form;
 }
 

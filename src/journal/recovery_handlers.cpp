@@ -111,8 +111,8 @@ void Form1::keepForRecovery()
         // A journal kept at an earlier end and not loaded, or another copy's:
         // it stays, ahead of this one.
         QByteArray earlier;
-        const files::Status read =
-            files::readFile(recoveryFile, [&earlier](QByteArrayView piece) { earlier += piece; });
+        const files::Status read = files::readFile(recoveryFile,
+                                                   [&earlier](QByteArrayView piece) { earlier += piece; });
         if (read)
             bytes = appendedEntries(earlier, bytes);
     }
@@ -145,15 +145,13 @@ void Form1::offerRecovery()
     }
     const qint64 entries = loaded.entries.size();
     switch (askToRecover ? askToRecover(entries) : askToRecoverInABox(this, entries)) {
-    case RecoveryAnswer::load:
-        break;
+    case RecoveryAnswer::load: break;
     case RecoveryAnswer::remove:
         if (::unlink(QFile::encodeName(recoveryFile).constData()) != 0)
             tell(QStringLiteral("Файл %1 не удалось удалить.\nПричина: %2.")
                      .arg(recoveryFile, files::reasonFor(errno)));
         return;
-    case RecoveryAnswer::later:
-        return;
+    case RecoveryAnswer::later: return;
     }
     // The journal comes back as it was: unsaved, with Save enabled. Its
     // file stays until it is saved or given up.

@@ -33,11 +33,9 @@ void Form1::Command3_Click()
     if (!journalMayBeLeft())
         return;
     const settings::Choices choices{Check1->value(), Check2->value(),
-                                    static_cast<std::int16_t>(Combo1->currentIndex()),
-                                    Check3->value()};
+                                    static_cast<std::int16_t>(Combo1->currentIndex()), Check3->value()};
     if (const files::Status saved = settings::save(choices); !saved) {
-        tell(files::failedSaveMessage(QStringLiteral("Настройки не сохранены"), settings::fileName(),
-                                      saved));
+        tell(files::failedSaveMessage(QStringLiteral("Настройки не сохранены"), settings::fileName(), saved));
     }
     ending_ = true;
     endProgram();

@@ -94,9 +94,6 @@ files::Status restore(Choices &choices)
     return read;
 }
 
-files::Status save(const Choices &choices)
-{
-    return files::writeFile(fileName(), encode(choices));
-}
+files::Status save(const Choices &choices) { return files::writeFile(fileName(), encode(choices)); }
 
 } // namespace settings

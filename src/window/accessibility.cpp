@@ -69,10 +69,7 @@ public:
     int characterCount() const override { return int(whole().size()); }
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    void selection(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-    }
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
@@ -113,7 +110,7 @@ public:
             return found;
         found.removeIf([](const auto &relation) {
             return relation.second == QAccessible::Label && relation.first
-                && qobject_cast<QGroupBox *>(relation.first->object());
+                   && qobject_cast<QGroupBox *>(relation.first->object());
         });
         if (match & QAccessible::Label) {
             for (QLabel *label : buddiesOf(object_)) {
@@ -133,10 +130,7 @@ public:
     QAccessibleInterface *parent() const override { return qts_->parent(); }
     QAccessibleInterface *child(int index) const override { return qts_->child(index); }
     int childCount() const override { return qts_->childCount(); }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return qts_->indexOfChild(child);
-    }
+    int indexOfChild(const QAccessibleInterface *child) const override { return qts_->indexOfChild(child); }
 
     QString text(QAccessible::Text t) const override
     {
@@ -285,8 +279,7 @@ public:
     }
     static Announcer *announcer(Form1 &form)
     {
-        return form.centralWidget()->findChild<Announcer *>(QString(),
-                                                            Qt::FindDirectChildrenOnly);
+        return form.centralWidget()->findChild<Announcer *>(QString(), Qt::FindDirectChildrenOnly);
     }
 
 private:
@@ -302,9 +295,9 @@ void describeForScreenReaders(Form1 &form)
 {
     // Each field is labelled by the label before it, which a screen reader
     // reads in front of the field's short name.
-    const std::pair<QLabel *, QWidget *> labelled[] = {
-        {form.Label2, form.Text1}, {form.Label3, form.Text2}, {form.Label4, form.Text3},
-        {form.Label9, form.Text4}, {form.Label10, form.Text5}, {form.Label5, form.Combo1}};
+    const std::pair<QLabel *, QWidget *> labelled[] = {{form.Label2, form.Text1},  {form.Label3, form.Text2},
+                                                       {form.Label4, form.Text3},  {form.Label9, form.Text4},
+                                                       {form.Label10, form.Text5}, {form.Label5, form.Combo1}};
     for (auto [label, control] : labelled) {
         label->setBuddy(control);
         presentByBuddies(control);
@@ -340,8 +333,8 @@ void describeForScreenReaders(Form1 &form)
         return form.Label7->text() + QStringLiteral("; дискриминант ") + form.Label11->text();
     });
     new Telling(form, form.Command5, [&form] {
-        return QStringLiteral("a=") + form.Text1->text() + QStringLiteral("; b=")
-            + form.Text2->text() + QStringLiteral("; c=") + form.Text3->text();
+        return QStringLiteral("a=") + form.Text1->text() + QStringLiteral("; b=") + form.Text2->text()
+               + QStringLiteral("; c=") + form.Text3->text();
     });
 }
 

@@ -63,8 +63,8 @@ public:
         const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection_);
         if (device == -1)
             return {};
-        const Keymap keymap(xkb_x11_keymap_new_from_device(context_.get(), connection_, device,
-                                                           XKB_KEYMAP_COMPILE_NO_FLAGS));
+        const Keymap keymap(
+            xkb_x11_keymap_new_from_device(context_.get(), connection_, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
         return keymap ? lettersOnKey(keymap.get(), nativeScanCode) : QString();
     }
 
@@ -74,13 +74,12 @@ private:
     {
         if (!setUp_) {
             setUp_ = true;
-            context_.reset(xkb_context_new(static_cast<xkb_context_flags>(
-                XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
+            context_.reset(xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES
+                                                                          | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
             usable_ = context_
-                && xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                               XKB_X11_MIN_MINOR_XKB_VERSION,
-                                               XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr,
-                                               nullptr, nullptr, nullptr);
+                      && xkb_x11_setup_xkb_extension(
+                          connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                          XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr);
         }
         return usable_;
     }
@@ -93,8 +92,7 @@ private:
 
 QKeySequence altWith(QChar letter)
 {
-    return QKeySequence(
-        QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(letter.toUpper().unicode())));
+    return QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(letter.toUpper().unicode())));
 }
 
 bool hasAccessKey(const QString &caption, const QKeySequence &key)

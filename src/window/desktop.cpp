@@ -97,8 +97,7 @@ private:
 class ProgramStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
-                       const QWidget *widget) const override
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
     {
         if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
             return QProxyStyle::standardIcon(icon, option, widget);
@@ -200,8 +199,8 @@ namespace {
 class RoomySelectorStyle : public QProxyStyle {
 public:
     RoomySelectorStyle() : QProxyStyle(QStyleFactory::create(styleName())) {}
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
-                         SubControl part, const QWidget *widget) const override
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
     {
         QRect r = QProxyStyle::subControlRect(control, option, part, widget);
         if (control == CC_ComboBox && part == SC_ComboBoxEditField)
@@ -236,9 +235,9 @@ public:
         painter->translate(rect.topLeft());
         painter->scale(rect.width() / 32.0, rect.height() / 32.0);
         const bool warning = kind_ == QMessageBox::Warning;
-        const QColor fill = warning                            ? QColor(0xf2, 0xb1, 0x1c)
+        const QColor fill = warning                          ? QColor(0xf2, 0xb1, 0x1c)
                             : kind_ == QMessageBox::Critical ? QColor(0xd3, 0x36, 0x2d)
-                                                               : QColor(0x32, 0x6c, 0xc0);
+                                                             : QColor(0x32, 0x6c, 0xc0);
         painter->setPen(QPen(fill.darker(130), 1.0));
         painter->setBrush(fill);
         if (warning) {
@@ -286,8 +285,7 @@ public:
             painter->drawLine(QPointF(11.2, 11.2), QPointF(20.8, 20.8));
             painter->drawLine(QPointF(20.8, 11.2), QPointF(11.2, 20.8));
             break;
-        case QMessageBox::NoIcon:
-            break;
+        case QMessageBox::NoIcon: break;
         }
         painter->restore();
     }
@@ -302,16 +300,11 @@ private:
 QString themeName(QMessageBox::Icon kind)
 {
     switch (kind) {
-    case QMessageBox::Question:
-        return QStringLiteral("dialog-question");
-    case QMessageBox::Information:
-        return QStringLiteral("dialog-information");
-    case QMessageBox::Warning:
-        return QStringLiteral("dialog-warning");
-    case QMessageBox::Critical:
-        return QStringLiteral("dialog-error");
-    case QMessageBox::NoIcon:
-        break;
+    case QMessageBox::Question: return QStringLiteral("dialog-question");
+    case QMessageBox::Information: return QStringLiteral("dialog-information");
+    case QMessageBox::Warning: return QStringLiteral("dialog-warning");
+    case QMessageBox::Critical: return QStringLiteral("dialog-error");
+    case QMessageBox::NoIcon: break;
     }
     return {};
 }
@@ -347,9 +340,6 @@ void warn(QWidget *parent, const QString &text)
     box.exec();
 }
 
-QPixmap programPicture(qreal devicePixelRatio)
-{
-    return programIcon().pixmap(QSize(32, 32), devicePixelRatio);
-}
+QPixmap programPicture(qreal devicePixelRatio) { return programIcon().pixmap(QSize(32, 32), devicePixelRatio); }
 
 } // namespace ui

@@ -41,8 +41,7 @@ void defaultAction(int signal)
 
 EndSignals::EndSignals(QObject *parent) : QObject(parent)
 {
-    if (handlerEnd >= 0
-        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends_) != 0)
+    if (handlerEnd >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends_) != 0)
         return;
     handlerEnd = ends_[1];
     notifier_ = new QSocketNotifier(ends_[0], QSocketNotifier::Read, this);

@@ -24,15 +24,16 @@ namespace {
 using ui::monoFont;
 using ui::sansFont;
 
-template <typename W> W *place(W *widget, const char *name, int left, int top, int width, int height)
+template <typename W>
+W *place(W *widget, const char *name, int left, int top, int width, int height)
 {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(ui::twipsRect(left, top, width, height));
     return widget;
 }
 
-QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int left, int top,
-                 int width, int height)
+QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
+                 int height)
 {
     auto *box = place(new QGroupBox(caption, parent), name, left, top, width, height);
     box->setFocusPolicy(Qt::NoFocus);
@@ -40,16 +41,16 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int 
     return box;
 }
 
-ui::Label *label(QWidget *parent, const char *name, const QString &caption, int left, int top,
-                 int width, int height, const QFont &font)
+ui::Label *label(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
+                 int height, const QFont &font)
 {
     auto *l = place(new ui::Label(caption, parent), name, left, top, width, height);
     l->setFont(font);
     return l;
 }
 
-ui::Label *resultBox(QWidget *parent, const char *name, int left, int top, int width,
-                     int height, Qt::Alignment horizontal, const QString &description)
+ui::Label *resultBox(QWidget *parent, const char *name, int left, int top, int width, int height,
+                     Qt::Alignment horizontal, const QString &description)
 {
     auto *box = place(new ui::ResultBox(parent), name, left, top, width, height);
     box->setFont(monoFont());
@@ -63,8 +64,8 @@ ui::Label *resultBox(QWidget *parent, const char *name, int left, int top, int w
     return box;
 }
 
-ui::TextBox *textBox(QWidget *parent, const char *name, int left, int top, int width,
-                     int height, const QString &accessibleName)
+ui::TextBox *textBox(QWidget *parent, const char *name, int left, int top, int width, int height,
+                     const QString &accessibleName)
 {
     auto *box = place(new ui::TextBox(parent), name, left, top, width, height);
     box->setFont(sansFont());
@@ -72,8 +73,8 @@ ui::TextBox *textBox(QWidget *parent, const char *name, int left, int top, int w
     return box;
 }
 
-ui::Button *button(QWidget *parent, const char *name, const QString &caption, int left, int top,
-                   int width, int height)
+ui::Button *button(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
+                   int height)
 {
     auto *b = place(new ui::Button(caption, parent), name, left, top, width, height);
     b->setFont(sansFont());
@@ -81,8 +82,8 @@ ui::Button *button(QWidget *parent, const char *name, const QString &caption, in
     return b;
 }
 
-ui::CheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, int left,
-                       int top, int width, int height)
+ui::CheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
+                       int height)
 {
     auto *c = place(new ui::CheckBox(caption, parent), name, left, top, width, height);
     c->setFont(sansFont());
@@ -97,9 +98,8 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(TAVREL_NAME_AND_VERSION));
     setWindowIcon(ui::programIcon());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(sansFont());
     endProgram = [] {
         QApplication::closeAllWindows();
@@ -143,8 +143,8 @@ void Form1::createControls()
     Frame3 = frame(client, "Frame3", QStringLiteral("Журнал"), 2160, 60, 3912, 2472);
     Frame2 = frame(client, "Frame2", QStringLiteral("Результат"), 120, 2580, 5952, 972);
     Frame2->setFont(bold);
-    Frame4 = frame(client, "Frame4", QStringLiteral("Вычисление коэффициентов по корням"), 120,
-                   3600, 5952, 1032);
+    Frame4 = frame(client, "Frame4", QStringLiteral("Вычисление коэффициентов по корням"), 120, 3600, 5952,
+                   1032);
 
     // The coefficients frame.
     Label1 = label(Frame1, "Label1", QStringLiteral("ax^2 + bx + c = 0"), 360, 240, 1452, 252, bold);
@@ -157,8 +157,7 @@ void Form1::createControls()
     Text3 = textBox(client, "Text3", 600, 1560, 1332, 288, QStringLiteral("c"));
 
     // The result frame; the discriminant's caption sits on its top edge.
-    Label7 = resultBox(Frame2, "Label7", 144, 324, 3504, 420, Qt::AlignLeft,
-                       QStringLiteral("Результат"));
+    Label7 = resultBox(Frame2, "Label7", 144, 324, 3504, 420, Qt::AlignLeft, QStringLiteral("Результат"));
     Label11 = resultBox(Frame2, "Label11", 3708, 324, 2124, 408, Qt::AlignHCenter,
                         QStringLiteral("Дискриминант"));
     Label12 = label(Frame2, "Label12", QStringLiteral("Дискриминант"), 3708, 0, 1272, 192, sans);
@@ -266,9 +265,9 @@ void Form1::bindEvents()
 
 void Form1::orderTabs()
 {
-    const QList<QWidget *> order = {Text1,    Text2,    Text3,    Command2, Combo1,   List1,
-                                    Command4, Command3, Text4,    Text5,    Check1,   Check2,
-                                    Command5, Command6, Command7, Command1, Check3,   Command8};
+    const QList<QWidget *> order = {Text1,    Text2,    Text3,    Command2, Combo1, List1,
+                                    Command4, Command3, Text4,    Text5,    Check1, Check2,
+                                    Command5, Command6, Command7, Command1, Check3, Command8};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
     QWidget::setTabOrder(order.back(), order.front());

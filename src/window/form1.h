@@ -138,10 +138,10 @@ public:
     ui::Button *Command1; // "&Решить": solves the equation
 
     // The result frame.
-    QGroupBox *Frame2;    // "Результат"
-    ui::Label *Label7;    // the result box: the roots, or "Нет решений"
-    ui::Label *Label11;   // the discriminant box
-    ui::Label *Label12;   // "Дискриминант", the caption of Label11 on the frame's edge
+    QGroupBox *Frame2;  // "Результат"
+    ui::Label *Label7;  // the result box: the roots, or "Нет решений"
+    ui::Label *Label11; // the discriminant box
+    ui::Label *Label12; // "Дискриминант", the caption of Label11 on the frame's edge
 
     // The journal frame.
     QGroupBox *Frame3;    // "Журнал"
@@ -171,15 +171,15 @@ public:
     ui::Button *Command3; // "&Выход": saves the choices and ends
 
     // The menus.
-    QMenu *mnuFile;       // "Файл"
-    QAction *mnuOpen;     // "Загрузить журнал", as Command8
-    QAction *mnuSave;     // "Сохранить журнал", as Command7 while it is enabled
-    QAction *mnusep;      // the separator line
-    QAction *mnuExit;     // "Выход", as Command3
-    QMenu *mnuView;       // "Вид"
-    QAction *mnuExplain;  // "Подробное решение и график" (F3): the solution window
-    QMenu *mnuHelp;       // "?"
-    QAction *mnuAbout;    // "О программе...": opens the About window
+    QMenu *mnuFile;      // "Файл"
+    QAction *mnuOpen;    // "Загрузить журнал", as Command8
+    QAction *mnuSave;    // "Сохранить журнал", as Command7 while it is enabled
+    QAction *mnusep;     // the separator line
+    QAction *mnuExit;    // "Выход", as Command3
+    QMenu *mnuView;      // "Вид"
+    QAction *mnuExplain; // "Подробное решение и график" (F3): the solution window
+    QMenu *mnuHelp;      // "?"
+    QAction *mnuAbout;   // "О программе...": opens the About window
 
     // The About window, once it has been opened.
     Form2 *aboutWindow() const { return form2_; }
@@ -202,9 +202,9 @@ public:
     void Command6_Click(); // delete the selected entry
     void Command7_Click(); // save the journal
     void Command8_Click(); // load the journal
-    void Check1_Click();  // one-root option: ties Text5 to Text4
-    void List1_Click();   // shows the selected entry's result in Label7
-    void Text1_Change();  // each change handler enables Command2
+    void Check1_Click();   // one-root option: ties Text5 to Text4
+    void List1_Click();    // shows the selected entry's result in Label7
+    void Text1_Change();   // each change handler enables Command2
     void Text2_Change();
     void Text3_Change();
     void Text4_Change();
@@ -222,8 +222,7 @@ public:
     void mnuExplain_Click(); // opens the solution window (explain/solutionwindow.cpp)
 
     // --- Helpers the handlers share --------------------------------------
-    std::int16_t validnumber(std::int16_t iascii, const ui::TextBox *txtbox, bool bsign,
-                             bool bpoint) const;
+    std::int16_t validnumber(std::int16_t iascii, const ui::TextBox *txtbox, bool bsign, bool bpoint) const;
     [[nodiscard]] bool setapprox();
     QString cutnumber(const calc::ShownNumber &v) const;
     // Appends a numbered entry and selects it; fails when the journal is full.
@@ -273,8 +272,8 @@ private:
     files::Identity logFileSeen_;
     // The recovery file as this run last wrote or loaded it.
     files::Identity recoverySeen_;
-    bool ending_ = false;  // Exit has run: the windows close without asking
-    QString startNotice_;  // told once the window is shown
+    bool ending_ = false; // Exit has run: the windows close without asking
+    QString startNotice_; // told once the window is shown
     SolutionWindow *solutionWindow_ = nullptr;
 
 signals:

@@ -11,9 +11,9 @@
 namespace ui {
 namespace {
 
-constexpr int lineTop = 6;     // the frame's line below its top edge
-constexpr int captionLeft = 10;// the caption's text from the frame's left edge
-constexpr int captionGap = 3;  // the line stops this far either side of it
+constexpr int lineTop = 6;      // the frame's line below its top edge
+constexpr int captionLeft = 10; // the caption's text from the frame's left edge
+constexpr int captionGap = 3;   // the line stops this far either side of it
 
 class FrameStyle : public QProxyStyle {
 public:
@@ -21,8 +21,8 @@ public:
     // style it is given over.
     FrameStyle() : QProxyStyle(styleName()) {}
 
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
-                         SubControl part, const QWidget *widget) const override
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
     {
         const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
         if (control != CC_GroupBox || !box)
@@ -32,18 +32,15 @@ public:
         case SC_GroupBoxLabel:
             return QRect(all.left() + captionLeft, all.top(), captionWidth(*box, widget),
                          option->fontMetrics.height());
-        case SC_GroupBoxFrame:
-            return all.adjusted(0, lineTop, 0, 0);
-        case SC_GroupBoxContents:
-            return all.adjusted(1, lineTop + 1, -1, -1);
+        case SC_GroupBoxFrame: return all.adjusted(0, lineTop, 0, 0);
+        case SC_GroupBoxContents: return all.adjusted(1, lineTop + 1, -1, -1);
         case SC_GroupBoxCheckBox:
             // None where the frame has none; the style would measure the
             // caption to place it all the same.
             if (!(box->subControls & SC_GroupBoxCheckBox))
                 return {};
             return QProxyStyle::subControlRect(control, option, part, widget);
-        default:
-            return QProxyStyle::subControlRect(control, option, part, widget);
+        default: return QProxyStyle::subControlRect(control, option, part, widget);
         }
     }
 
@@ -62,8 +59,8 @@ public:
     }
 
     // The line first, broken where the caption stands, then the caption.
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                            QPainter *painter, const QWidget *widget) const override
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
     {
         const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
         if (control != CC_GroupBox || !box || box->text.isEmpty()) {

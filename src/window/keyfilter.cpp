@@ -8,23 +8,18 @@ std::int16_t filtered(std::int16_t code, int caretPosition, const QString &text,
                       bool allowComma)
 {
     switch (code) {
-    case 8:
-        return code;
+    case 8: return code;
     case '+':
-    case '-':
-        return allowSign && caretPosition <= 1 ? code : std::int16_t{0};
+    case '-': return allowSign && caretPosition <= 1 ? code : std::int16_t{0};
     case ',':
-    case '.':
-        return allowComma && !text.contains(QLatin1Char(',')) ? std::int16_t{','} : std::int16_t{0};
-    default:
-        return code >= '0' && code <= '9' ? code : std::int16_t{0};
+    case '.': return allowComma && !text.contains(QLatin1Char(',')) ? std::int16_t{','} : std::int16_t{0};
+    default: return code >= '0' && code <= '9' ? code : std::int16_t{0};
     }
 }
 
 } // namespace keyfilter
 
-std::int16_t Form1::validnumber(std::int16_t iascii, const ui::TextBox *txtbox, bool bsign,
-                                bool bpoint) const
+std::int16_t Form1::validnumber(std::int16_t iascii, const ui::TextBox *txtbox, bool bsign, bool bpoint) const
 {
     return keyfilter::filtered(iascii, txtbox->caretPosition(), txtbox->text(), bsign, bpoint);
 }

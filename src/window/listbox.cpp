@@ -125,10 +125,7 @@ int ListBox::textWidth(const QString &text) const
 }
 
 // A scroll position rounded up to the top of a row.
-int ListBox::wholeRows(int pixels) const
-{
-    return (pixels + rowHeight_ - 1) / rowHeight_ * rowHeight_;
-}
+int ListBox::wholeRows(int pixels) const { return (pixels + rowHeight_ - 1) / rowHeight_ * rowHeight_; }
 
 int ListBox::rowsPerPage() const { return std::max(1, viewport()->height() / rowHeight_); }
 
@@ -209,8 +206,7 @@ void ListBox::setSelectedIndex(int index)
     {
         Quiet quiet(*this);
         if (index >= 0 && index < entryCount()) {
-            selectionModel()->setCurrentIndex(entries_->index(index),
-                                              QItemSelectionModel::ClearAndSelect);
+            selectionModel()->setCurrentIndex(entries_->index(index), QItemSelectionModel::ClearAndSelect);
         } else {
             selectionModel()->clearSelection();
             selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -277,12 +273,8 @@ QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers)
     case MovePageDown: next = std::min(count - 1, std::max(row, 0) + rowsPerPage()); break;
     case MoveHome: next = 0; break;
     case MoveEnd: next = count - 1; break;
-    case MoveLeft:
-        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return current;
-    case MoveRight:
-        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return current;
+    case MoveLeft: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); return current;
+    case MoveRight: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); return current;
     }
     return entries_->index(next);
 }
@@ -343,9 +335,8 @@ void ListBox::paintEvent(QPaintEvent *event)
         glyphsAsked_ = true;
         // In idle time after this picture is on the screen: the characters
         // of the entries, so that the first entry is drawn without waiting.
-        QTimer::singleShot(0, this, [this] {
-            cacheGlyphs(font(), QStringLiteral("0123456789) x=;,-+Eabc Нет решений"));
-        });
+        QTimer::singleShot(
+            0, this, [this] { cacheGlyphs(font(), QStringLiteral("0123456789) x=;,-+Eabc Нет решений")); });
     }
     const int count = entryCount();
     if (count == 0)
@@ -380,8 +371,7 @@ void ListBox::mousePressEvent(QMouseEvent *event)
     auto watch = connect(this, &ListBox::entrySelected, this, [&clicked] { clicked = true; });
     QAbstractItemView::mousePressEvent(event);
     disconnect(watch);
-    if (!clicked && onEntry && event->button() == Qt::LeftButton && before >= 0
-        && selectedIndex() == before)
+    if (!clicked && onEntry && event->button() == Qt::LeftButton && before >= 0 && selectedIndex() == before)
         emit entrySelected();
 }
 

@@ -31,15 +31,11 @@ void Form1::solveSteps()
 
     switch (solution.kind) {
     case calc::Solution::Kind::TwoRoots:
-        Label7->setText(QStringLiteral("x1=") + cutnumber(solution.x1)
-                           + QStringLiteral("; x2=") + cutnumber(solution.x2));
+        Label7->setText(QStringLiteral("x1=") + cutnumber(solution.x1) + QStringLiteral("; x2=")
+                        + cutnumber(solution.x2));
         break;
-    case calc::Solution::Kind::OneRoot:
-        Label7->setText(QStringLiteral("x=") + cutnumber(solution.x1));
-        break;
-    case calc::Solution::Kind::NoRealRoot:
-        Label7->setText(QStringLiteral("Нет решений"));
-        break;
+    case calc::Solution::Kind::OneRoot: Label7->setText(QStringLiteral("x=") + cutnumber(solution.x1)); break;
+    case calc::Solution::Kind::NoRealRoot: Label7->setText(QStringLiteral("Нет решений")); break;
     }
     // Also without real roots, so that the box never shows the discriminant
     // of an earlier equation.
@@ -78,8 +74,7 @@ void Form1::coefficientsSteps()
     Text3->setText(cutnumber(reduced.c));
     if (!Check2->isTicked())
         return;
-    if (!addtojournal(QStringLiteral("a=1; b=") + Text2->text() + QStringLiteral("; c=")
-                      + Text3->text()))
+    if (!addtojournal(QStringLiteral("a=1; b=") + Text2->text() + QStringLiteral("; c=") + Text3->text()))
         return; // a full journal: the error exit, as any failure
 }
 

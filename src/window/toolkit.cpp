@@ -120,10 +120,7 @@ bool CheckBox::setValue(std::int16_t v)
 
 // A click ticks an unticked or greyed box and unticks a ticked one; the
 // greyed state only ever comes from the program.
-void CheckBox::nextCheckState()
-{
-    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-}
+void CheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 
 // --- TextBox --------------------------------------------------------------
 
@@ -152,7 +149,7 @@ QString windows1251Text(std::int16_t code)
 bool changesTextBehindTheFilter(const QKeyEvent &event)
 {
     return event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut)
-        || event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo);
+           || event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo);
 }
 
 } // namespace
@@ -163,15 +160,11 @@ TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
     setAcceptDrops(false);
 }
 
-int TextBox::caretPosition() const
-{
-    return hasSelectedText() ? selectionStart() : cursorPosition();
-}
+int TextBox::caretPosition() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
 int TextBox::typedCode(const QKeyEvent &event)
 {
-    const Qt::KeyboardModifiers mods =
-        event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const int key = event.key();
     const bool ctrl = mods & Qt::ControlModifier;
     const bool other = mods & (Qt::AltModifier | Qt::MetaModifier);
@@ -210,9 +203,8 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         // The line edit would still insert the text of some of these keys
         // (Ctrl with a keypad key, formatting characters with Ctrl+Shift), so
         // it gets them without their text.
-        QKeyEvent bare(event->type(), event->key(), event->modifiers(),
-                       event->nativeScanCode(), event->nativeVirtualKey(),
-                       event->nativeModifiers(), QString(), event->isAutoRepeat(),
+        QKeyEvent bare(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                       event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
                        static_cast<quint16>(event->count()), event->device());
         QLineEdit::keyPressEvent(&bare);
         event->setAccepted(bare.isAccepted());
@@ -267,22 +259,19 @@ void TextBox::receive(std::int16_t code)
 std::unique_ptr<QMenu> TextBox::createContextMenu()
 {
     auto menu = std::make_unique<QMenu>();
-    QAction *copyAction =
-        menu->addAction(QCoreApplication::translate("QLineEdit", "&Copy"), this, &QLineEdit::copy);
+    QAction *copyAction = menu->addAction(QCoreApplication::translate("QLineEdit", "&Copy"), this,
+                                          &QLineEdit::copy);
     copyAction->setObjectName(QStringLiteral("edit-copy"));
     copyAction->setEnabled(hasSelectedText());
     menu->addSeparator();
-    QAction *selectAllAction = menu->addAction(QCoreApplication::translate("QLineEdit", "Select All"),
-                                               this, &QLineEdit::selectAll);
+    QAction *selectAllAction = menu->addAction(QCoreApplication::translate("QLineEdit", "Select All"), this,
+                                               &QLineEdit::selectAll);
     selectAllAction->setObjectName(QStringLiteral("select-all"));
     selectAllAction->setEnabled(!text().isEmpty() && selectedText() != text());
     return menu;
 }
 
-void TextBox::contextMenuEvent(QContextMenuEvent *event)
-{
-    createContextMenu()->exec(event->globalPos());
-}
+void TextBox::contextMenuEvent(QContextMenuEvent *event) { createContextMenu()->exec(event->globalPos()); }
 
 // The X11 primary-selection paste of the middle button goes round the filter.
 void TextBox::mouseReleaseEvent(QMouseEvent *event)

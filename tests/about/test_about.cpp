@@ -112,8 +112,7 @@ TEST(AboutPicture, SharpAtScaleTwo)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     const QString test = QStringLiteral("About.PictureIsDrawnAtTheScreensScale");
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + test});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
     const QString output = QString::fromLocal8Bit(child.readAll());
@@ -145,11 +144,10 @@ TEST_F(About, NothingIsClipped)
     ASSERT_NE(about, nullptr);
     for (ui::Label *l : about->findChildren<ui::Label *>()) {
         const QRect needed = l->fontMetrics().boundingRect(
-            l->contentsRect(), int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0),
-            l->text());
+            l->contentsRect(), int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), l->text());
         EXPECT_TRUE(l->contentsRect().contains(needed))
-            << l->objectName().toStdString() << " needs " << needed.width() << "x"
-            << needed.height() << " has " << l->width() << "x" << l->height();
+            << l->objectName().toStdString() << " needs " << needed.width() << "x" << needed.height() << " has "
+            << l->width() << "x" << l->height();
     }
     for (QWidget *w : about->findChildren<QWidget *>())
         EXPECT_TRUE(about->rect().contains(w->geometry())) << w->objectName().toStdString();
@@ -251,13 +249,11 @@ TEST_P(AboutKeys, OnOk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AboutKeys,
-                         ::testing::Values(std::pair{Qt::Key_Space, true},
-                                           std::pair{Qt::Key_Return, true},
-                                           std::pair{Qt::Key_Enter, true},
-                                           std::pair{Qt::Key_Escape, false}),
+                         ::testing::Values(std::pair{Qt::Key_Space, true}, std::pair{Qt::Key_Return, true},
+                                           std::pair{Qt::Key_Enter, true}, std::pair{Qt::Key_Escape, false}),
                          [](const auto &test) {
                              return QKeySequence(test.param.first).toString().toStdString()
-                                 + (test.param.second ? "PressesOk" : "DoesNothing");
+                                    + (test.param.second ? "PressesOk" : "DoesNothing");
                          });
 
 // --- Ending the program ------------------------------------------------------
@@ -299,8 +295,7 @@ TEST_P(AboutEnding, ExitEndsTheProgramClosingEveryWindow)
     EXPECT_EQ(QFileInfo(pathOf(QStringLiteral("tavrel.ini"))).size(), 512);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, AboutEnding,
-                         ::testing::Values(AboutState::Open, AboutState::Hidden),
+INSTANTIATE_TEST_SUITE_P(States, AboutEnding, ::testing::Values(AboutState::Open, AboutState::Hidden),
                          [](const auto &test) {
                              return std::string(test.param == AboutState::Open ? "Open" : "Hidden");
                          });

@@ -66,7 +66,7 @@ inline Range rangeOf(const Real &r)
 struct Answer {
     calc::Solution::Kind kind;
     Real d{exactBits};
-    Real x1, x2; // (−b + √D)/(2a) and (−b − √D)/(2a); x1 alone for one root
+    Real x1, x2;                 // (−b + √D)/(2a) and (−b − √D)/(2a); x1 alone for one root
     Range range = Range::Inside; // of D and the roots together
 };
 
@@ -150,9 +150,8 @@ inline ::testing::AssertionResult solvesExactly(double a, double b, double c)
     if (want.range == Range::Beyond)
         return ::testing::AssertionFailure() << "solved beyond the range: " << where;
     if (got->kind != want.kind)
-        return ::testing::AssertionFailure()
-               << "number of roots wrong: kind " << int(got->kind) << ", exact "
-               << int(want.kind) << " for " << where;
+        return ::testing::AssertionFailure() << "number of roots wrong: kind " << int(got->kind) << ", exact "
+                                             << int(want.kind) << " for " << where;
 
     Real dAbs(exactBits);
     mpfr_abs(dAbs.get(), want.d.get(), MPFR_RNDN);
@@ -163,20 +162,18 @@ inline ::testing::AssertionResult solvesExactly(double a, double b, double c)
     } else {
         const double rounded = mpfr_get_d(want.d.get(), MPFR_RNDN);
         if (got->d != rounded)
-            return ::testing::AssertionFailure() << "D " << got->d << " not the rounded "
-                                                 << rounded << ": " << where;
+            return ::testing::AssertionFailure()
+                   << "D " << got->d << " not the rounded " << rounded << ": " << where;
     }
     if (want.kind == calc::Solution::Kind::NoRealRoot)
         return ::testing::AssertionSuccess();
     // (−b + √D)/(2a) is the larger root for a > 0, the smaller for a < 0.
-    if (want.kind == calc::Solution::Kind::TwoRoots
-        && (mpfr_cmp(want.x1.get(), want.x2.get()) > 0) != (a > 0))
+    if (want.kind == calc::Solution::Kind::TwoRoots && (mpfr_cmp(want.x1.get(), want.x2.get()) > 0) != (a > 0))
         return ::testing::AssertionFailure() << "x1 is not (-b + sqrt(D))/(2a): " << where;
     const double e1 = ulps(got->x1, want.x1);
     const double e2 = want.kind == calc::Solution::Kind::TwoRoots ? ulps(got->x2, want.x2) : 0;
     if (!(e1 <= rootUlps) || !(e2 <= rootUlps))
-        return ::testing::AssertionFailure() << "roots off by " << e1 << " and " << e2
-                                             << " ulps: " << where;
+        return ::testing::AssertionFailure() << "roots off by " << e1 << " and " << e2 << " ulps: " << where;
     return ::testing::AssertionSuccess();
 }
 

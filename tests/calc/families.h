@@ -70,18 +70,20 @@ struct Family {
 inline const Family families[] = {
     // a, b and c independently anywhere: mostly one of b² and 4ac is far
     // beyond the other, and either may leave the range.
-    {"MixedMagnitudes", 1, [](Random &r) -> Equation {
+    {"MixedMagnitudes", 1,
+     [](Random &r) -> Equation {
          return {r.anywhere(), r.anywhere(), r.anywhere()};
      }},
     // Coefficients within a few powers of two of each other, anywhere.
-    {"AlikeMagnitudes", 2, [](Random &r) -> Equation {
+    {"AlikeMagnitudes", 2,
+     [](Random &r) -> Equation {
          const int e = r.integer(-1070, 1020);
-         return {r.at(e + r.integer(-3, 3)), r.at(e + r.integer(-3, 3)),
-                 r.at(e + r.integer(-3, 3))};
+         return {r.at(e + r.integer(-3, 3)), r.at(e + r.integer(-3, 3)), r.at(e + r.integer(-3, 3))};
      }},
     // Small whole coefficients, moved anywhere: exact double roots (D = 0),
     // whole roots and ties of every kind.
-    {"WholeCoefficientsScaled", 3, [](Random &r) -> Equation {
+    {"WholeCoefficientsScaled", 3,
+     [](Random &r) -> Equation {
          const double p = r.small(40), q = r.small(40);
          Equation e{p * p, 2 * p * q + r.integer(-1, 1), q * q};
          if (r.integer(0, 3) == 0)
@@ -89,7 +91,8 @@ inline const Family families[] = {
          return scaledAnywhere(r, e);
      }},
     // b next to ±2√(ac): b² and 4ac cancel in all but their last bits.
-    {"NearlyEqualRoots", 4, [](Random &r) -> Equation {
+    {"NearlyEqualRoots", 4,
+     [](Random &r) -> Equation {
          const double a = r.at(r.integer(-20, 20));
          const double c = std::copysign(r.at(r.integer(-20, 20)), a);
          double b = r.sign() * 2 * std::sqrt(a * c);
@@ -98,18 +101,20 @@ inline const Family families[] = {
          return scaledAnywhere(r, {a, b, c});
      }},
     // Roots of very different sizes, from a·(x − r1)(x − r2).
-    {"RootsFarApart", 5, [](Random &r) -> Equation {
+    {"RootsFarApart", 5,
+     [](Random &r) -> Equation {
          const double r1 = r.at(r.integer(0, 60)), r2 = r.at(r.integer(-60, 0));
          const double a = r.at(r.integer(-5, 5));
          return scaledAnywhere(r, {a, -a * (r1 + r2), a * r1 * r2});
      }},
     // Products far below the normal range: D and the roots subnormal.
-    {"TinyEquations", 6, [](Random &r) -> Equation {
-         return {r.at(r.integer(-1074, -1000)), r.at(r.integer(-1074, -500)),
-                 r.at(r.integer(-1074, -500))};
+    {"TinyEquations", 6,
+     [](Random &r) -> Equation {
+         return {r.at(r.integer(-1074, -1000)), r.at(r.integer(-1074, -500)), r.at(r.integer(-1074, -500))};
      }},
     // b² and 4ac beyond the range, their difference D often within it.
-    {"HugeProducts", 7, [](Random &r) -> Equation {
+    {"HugeProducts", 7,
+     [](Random &r) -> Equation {
          const double a = r.at(r.integer(500, 540));
          const double c = std::copysign(r.at(r.integer(500, 540)), a);
          const double b = r.sign() * 2 * std::sqrt(a) * std::sqrt(c)
@@ -117,10 +122,10 @@ inline const Family families[] = {
          return {a, b, c};
      }},
     // Roots near the largest double: −b/a, or ±√(−c/a) with b small.
-    {"HugeRoots", 11, [](Random &r) -> Equation {
+    {"HugeRoots", 11,
+     [](Random &r) -> Equation {
          if (r.integer(0, 1))
-             return {r.at(r.integer(-620, -490)), r.at(r.integer(400, 511)),
-                     r.at(r.integer(-100, 300))};
+             return {r.at(r.integer(-620, -490)), r.at(r.integer(400, 511)), r.at(r.integer(-100, 300))};
          const double a = r.at(r.integer(-1074, -960));
          return {a, r.at(r.integer(-1074, 20)), -std::copysign(r.at(r.integer(960, 1023)), a)};
      }},

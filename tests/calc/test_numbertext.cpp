@@ -102,9 +102,9 @@ TEST(Reading, AValueBelowTheRangeIsTheNearestDouble)
 
 TEST(Reading, EveryWrittenTextReadsBack)
 {
-    const double values[] = {0,       1,         -1,      0.1,       1.0 / 3,     -2.5e-7,
-                             1.5e20,  -9.99e307, 5e-324,  123456.789, 1e15,       999999999999999,
-                             0.0001,  0.00001,   -12.5,   M_PI * 1e10};
+    const double values[] = {0,      1,         -1,     0.1,        1.0 / 3, -2.5e-7,
+                             1.5e20, -9.99e307, 5e-324, 123456.789, 1e15,    999999999999999,
+                             0.0001, 0.00001,   -12.5,  M_PI * 1e10};
     for (double v : values) {
         auto back = readNumber(numberText(v));
         ASSERT_TRUE(back.has_value()) << numberText(v);
@@ -125,10 +125,7 @@ std::string rowName(const TextCase &t) { return namePart(t.value); }
 
 class Writing : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(Writing, FifteenDigitsDecimalComma)
-{
-    EXPECT_EQ(numberText(GetParam().value), GetParam().text);
-}
+TEST_P(Writing, FifteenDigitsDecimalComma) { EXPECT_EQ(numberText(GetParam().value), GetParam().text); }
 
 const TextCase textCases[] = {
     // value, its text

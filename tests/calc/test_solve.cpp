@@ -27,10 +27,10 @@ TEST(Discriminant, SignIsRightWhenTheProductsNearlyCancel)
 
 TEST(Discriminant, FailsBeyondTheRangeOfADouble)
 {
-    EXPECT_FALSE(calc::discriminant(1, 1e200, 1));                        // b²
-    EXPECT_FALSE(calc::discriminant(1e308, 1, 1));                        // 4a
-    EXPECT_FALSE(calc::discriminant(1e300, 1, 1e300));                    // (4a)c
-    EXPECT_FALSE(calc::discriminant(-1e300, 1.3e154, 1e8));               // the difference
+    EXPECT_FALSE(calc::discriminant(1, 1e200, 1));          // b²
+    EXPECT_FALSE(calc::discriminant(1e308, 1, 1));          // 4a
+    EXPECT_FALSE(calc::discriminant(1e300, 1, 1e300));      // (4a)c
+    EXPECT_FALSE(calc::discriminant(-1e300, 1.3e154, 1e8)); // the difference
     EXPECT_TRUE(calc::discriminant(1, 1.3e154, 1));
 }
 
@@ -44,8 +44,7 @@ void PrintTo(const RootCase &r, std::ostream *os)
 {
     static const char *const kinds[] = {"TwoRoots", "OneRoot", "NoRealRoot"};
     *os << '{' << shortestText(r.a) << ", " << shortestText(r.b) << ", " << shortestText(r.c) << ", "
-        << kinds[static_cast<int>(r.kind)] << ", " << shortestText(r.x1) << ", " << shortestText(r.x2)
-        << '}';
+        << kinds[static_cast<int>(r.kind)] << ", " << shortestText(r.x1) << ", " << shortestText(r.x2) << '}';
 }
 std::string rowName(const RootCase &r)
 {
@@ -134,7 +133,7 @@ TEST(CoefficientsFromRoots, SumAndProduct)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->b, -3);
     EXPECT_EQ(r->c, 2);
-    EXPECT_FALSE(calc::coefficientsFromRoots(1e300, 1e300));  // product
+    EXPECT_FALSE(calc::coefficientsFromRoots(1e300, 1e300));     // product
     EXPECT_FALSE(calc::coefficientsFromRoots(1.7e308, 1.7e308)); // sum
     EXPECT_TRUE(calc::coefficientsFromRoots(-1e300, 1e-10));
 }
@@ -164,24 +163,21 @@ INSTANTIATE_TEST_SUITE_P(
     Equations, FarFromOne,
     ::testing::Values(
         // b² and 4ac underflow, though not all three coefficients are tiny.
-        RangeCase{"NoRootWhereTheProductsUnderflow", -5.6550996930632804e-248,
-                  1.1531377116263571e-286, -8.909869763708953e-135, Solution::Kind::NoRealRoot},
+        RangeCase{"NoRootWhereTheProductsUnderflow", -5.6550996930632804e-248, 1.1531377116263571e-286,
+                  -8.909869763708953e-135, Solution::Kind::NoRealRoot},
         RangeCase{"NoRootForTinyAAndB", 1e-300, 1e-300, 1e-140, Solution::Kind::NoRealRoot},
         // b² and 4ac overflow, D and the roots are ordinary numbers.
         RangeCase{"TwoRootsWhereTheProductsOverflow", 1e155, -2.0000000001e155, 1e155,
                   Solution::Kind::TwoRoots},
-        RangeCase{"OneRootWhereTheProductsOverflow", 0x1p600, -0x1p601, 0x1p600,
-                  Solution::Kind::OneRoot},
+        RangeCase{"OneRootWhereTheProductsOverflow", 0x1p600, -0x1p601, 0x1p600, Solution::Kind::OneRoot},
         RangeCase{"DBeyondTheRange", 1, 1e200, 1, std::nullopt},
         RangeCase{"NegativeDBeyondTheRange", 1e300, 0, 1e300, std::nullopt},
         RangeCase{"RootBeyondTheRange", 0x1p-513, -0x1p511, 1, std::nullopt},
         RangeCase{"RootNextToTheLargestDouble", 0x1p-512, -0x1p511, 1, Solution::Kind::TwoRoots},
         // D lies below the smallest subnormal: it shows as 0 beside two roots.
-        RangeCase{"TwoRootsWithAnUnderflowingD", 0x1p-1074, -0x1p-600, 0x1p-1074,
-                  Solution::Kind::TwoRoots},
+        RangeCase{"TwoRootsWithAnUnderflowingD", 0x1p-1074, -0x1p-600, 0x1p-1074, Solution::Kind::TwoRoots},
         RangeCase{"SubnormalRoot", 0x1p600, -0x1p-474, 0, Solution::Kind::TwoRoots},
-        RangeCase{"SubnormalCoefficients", 0x1p-1074, -0x3p-1074, 0x2p-1074,
-                  Solution::Kind::TwoRoots},
+        RangeCase{"SubnormalCoefficients", 0x1p-1074, -0x3p-1074, 0x2p-1074, Solution::Kind::TwoRoots},
         RangeCase{"LargestCoefficients", DBL_MAX, -DBL_MAX, -DBL_MAX, std::nullopt},
         RangeCase{"LargestAWithSmallRoots", DBL_MAX, 0, -DBL_MAX / 4, std::nullopt}),
     ByContent());
@@ -205,7 +201,7 @@ TEST(CoefficientsFromRoots, FailOnlyWhenBOrCLeavesTheRange)
     EXPECT_FALSE(calc::coefficientsFromRoots(DBL_MAX, -DBL_MAX)); // c, though b is 0
     const auto tiny = calc::coefficientsFromRoots(1e-200, 1e-200);
     ASSERT_TRUE(tiny);
-    EXPECT_EQ(tiny->c, 0.0); // the product underflows, it is no failure
+    EXPECT_EQ(tiny->c, 0.0);                                    // the product underflows, it is no failure
     EXPECT_TRUE(calc::coefficientsFromRoots(0x1p600, 0x1p423)); // c is 2^1023
     EXPECT_FALSE(calc::coefficientsFromRoots(0x1p600, 0x1p424));
 }

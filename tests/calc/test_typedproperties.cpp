@@ -60,8 +60,7 @@ std::string randomText(Random &rnd, int digits, int lowest, int highest)
 constexpr std::int16_t allWidths[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 // Compares every text the window would show with the reference's.
-::testing::AssertionResult showsTheReference(const std::string &a, const std::string &b,
-                                             const std::string &c)
+::testing::AssertionResult showsTheReference(const std::string &a, const std::string &b, const std::string &c)
 {
     const auto want = reference::solve(a, b, c);
     const calc::TypedSolution got = calc::solveTyped(a, b, c);
@@ -85,14 +84,14 @@ constexpr std::int16_t allWidths[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     const Outcome kinds[] = {Outcome::TwoRoots, Outcome::OneRoot, Outcome::NoRealRoot};
     if (kinds[static_cast<int>(got.kind)] != want->outcome)
         return ::testing::AssertionFailure() << "root count wrong: " << where;
-    const std::pair<const calc::ShownNumber *, const reference::Shown *> roots[] = {
-        {&got.x1, &want->x1}, {&got.x2, &want->x2}};
+    const std::pair<const calc::ShownNumber *, const reference::Shown *> roots[] = {{&got.x1, &want->x1},
+                                                                                    {&got.x2, &want->x2}};
     const int count = want->outcome == Outcome::TwoRoots ? 2 : want->outcome == Outcome::OneRoot ? 1 : 0;
     for (int i = 0; i < count; ++i) {
         const auto [shown, expected] = roots[i];
         if (shown->text != expected->text)
-            return ::testing::AssertionFailure() << "x" << i + 1 << " " << shown->text << ", not "
-                                                 << expected->text << ": " << where;
+            return ::testing::AssertionFailure()
+                   << "x" << i + 1 << " " << shown->text << ", not " << expected->text << ": " << where;
         for (std::int16_t w : allWidths)
             if (calc::cutShown(*shown, w) != calc::cutText(expected->text, expected->floorLength, w))
                 return ::testing::AssertionFailure() << "x" << i + 1 << " cut to " << w << " gives "
@@ -171,7 +170,8 @@ TEST(TypedRoundTrip, RootsComeBackAtEveryWidth)
         const std::string larger = reference::integerText(pFirst ? p.m : q.m, pFirst ? p.e : q.e);
         const std::string smaller = reference::integerText(pFirst ? q.m : p.m, pFirst ? q.e : p.e);
         for (std::int16_t w : allWidths) {
-            ASSERT_EQ(calc::cutShown(s.x1, w), calc::cutText(larger, r1->x1.floorLength, w)) << x1 << "; " << x2;
+            ASSERT_EQ(calc::cutShown(s.x1, w), calc::cutText(larger, r1->x1.floorLength, w))
+                << x1 << "; " << x2;
             if (s.kind == calc::Solution::Kind::TwoRoots) {
                 ASSERT_EQ(calc::cutShown(s.x2, w), calc::cutText(smaller, r1->x2.floorLength, w))
                     << x1 << "; " << x2;
@@ -235,7 +235,6 @@ TEST_P(TypedWholeRange, ShowTheReferenceTexts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, TypedWholeRange, ::testing::ValuesIn(wholerange::families),
-                         ByContent());
+INSTANTIATE_TEST_SUITE_P(Families, TypedWholeRange, ::testing::ValuesIn(wholerange::families), ByContent());
 
 } // namespace

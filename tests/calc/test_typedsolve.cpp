@@ -16,12 +16,9 @@ std::string resultText(const calc::TypedSolution &s, std::int16_t approx)
 {
     using Kind = calc::Solution::Kind;
     switch (s.kind) {
-    case Kind::TwoRoots:
-        return "x1=" + calc::cutShown(s.x1, approx) + "; x2=" + calc::cutShown(s.x2, approx);
-    case Kind::OneRoot:
-        return "x=" + calc::cutShown(s.x1, approx);
-    case Kind::NoRealRoot:
-        break;
+    case Kind::TwoRoots: return "x1=" + calc::cutShown(s.x1, approx) + "; x2=" + calc::cutShown(s.x2, approx);
+    case Kind::OneRoot: return "x=" + calc::cutShown(s.x1, approx);
+    case Kind::NoRealRoot: break;
     }
     return "Нет решений";
 }
@@ -33,14 +30,14 @@ constexpr std::int16_t widths[] = {0, 3, 11};
 
 struct SchoolCase {
     const char *a, *b, *c;
-    const char *d;          // Label11
-    const char *shown[3];   // Label7 with 0, 2 and 10 decimals
+    const char *d;        // Label11
+    const char *shown[3]; // Label7 with 0, 2 and 10 decimals
 };
 
 void PrintTo(const SchoolCase &r, std::ostream *os)
 {
-    *os << '{' << r.a << "; " << r.b << "; " << r.c << " -> D " << r.d << ", " << r.shown[0]
-        << " | " << r.shown[1] << " | " << r.shown[2] << '}';
+    *os << '{' << r.a << "; " << r.b << "; " << r.c << " -> D " << r.d << ", " << r.shown[0] << " | "
+        << r.shown[1] << " | " << r.shown[2] << '}';
 }
 std::string rowName(const SchoolCase &r)
 {
@@ -79,11 +76,16 @@ const SchoolCase schoolCases[] = {
     {"1", "-2,0000002", "1,0000002", "4E-14", {"x1=1; x2=1", "x1=1,00; x2=1", "x1=1,0000002; x2=1"}},
     // Irrational roots.
     {"1", "0", "-2", "8", {"x1=1; x2=-1", "x1=1,41; x2=-1,41", "x1=1,4142135623; x2=-1,4142135623"}},
-    {"0,5", "0,3", "-0,7", "1,49",
-     {"x1=0; x2=-1", "x1=0,92; x2=-1,52", "x1=0,9206555615; x2=-1,5206555615"}},
-    {"0,001", "-0,002", "0,000001", "3,996E-06",
+    {"0,5", "0,3", "-0,7", "1,49", {"x1=0; x2=-1", "x1=0,92; x2=-1,52", "x1=0,9206555615; x2=-1,5206555615"}},
+    {"0,001",
+     "-0,002",
+     "0,000001",
+     "3,996E-06",
      {"x1=1; x2=0", "x1=1,99; x2=0,00", "x1=1,9994998749; x2=0,0005001250"}},
-    {"3", "-1000000000", "2", "1E+18",
+    {"3",
+     "-1000000000",
+     "2",
+     "1E+18",
      {"x1=333333333; x2=2E-09", "x1=333333333,33; x2=2E-09", "x1=333333333,333333; x2=2E-09"}},
     {"1", "1", "1E-30", "1", {"x1=-1E-30; x2=-1", "x1=-1E-30; x2=-1", "x1=-1E-30; x2=-1"}},
     // Large and tiny: the same equation times 10^±100.
@@ -132,14 +134,12 @@ TEST(TypedLimits, FailWhereTheExactValuesSay)
     ASSERT_EQ(at.status, TypedStatus::Done);
     EXPECT_EQ(at.x1.text, "1,79769313486231E+308"); // reads back
     EXPECT_EQ(at.x2.text, "0");
-    EXPECT_EQ(calc::solveTyped("1E-200", "-" + largestDouble + "1E-201", "0").status,
-              TypedStatus::BeyondRange);
+    EXPECT_EQ(calc::solveTyped("1E-200", "-" + largestDouble + "1E-201", "0").status, TypedStatus::BeyondRange);
     // The doubles of these texts have a root that fits; the typed equation's
     // root lies beyond.
-    EXPECT_EQ(calc::solveTyped("7,120236347223044E-306", "-1279,9999999999998",
-                               "-8,326310737516512E+294")
-                  .status,
-              TypedStatus::BeyondRange);
+    EXPECT_EQ(
+        calc::solveTyped("7,120236347223044E-306", "-1279,9999999999998", "-8,326310737516512E+294").status,
+        TypedStatus::BeyondRange);
 }
 
 // The exact decimal of a double, as glibc prints it, with the decimal comma.
@@ -162,9 +162,9 @@ std::string exactDecimal(double v)
 // beyond the largest double) are written one unit lower so that they read.
 TEST(TypedLimits, ARootJustBelowTheLargestDoubleSolves)
 {
-    const calc::TypedSolution s =
-        calc::solveTyped(exactDecimal(7.120236347223044e-306), exactDecimal(-1279.9999999999998),
-                         exactDecimal(-8.326310737516512e+294));
+    const calc::TypedSolution s = calc::solveTyped(exactDecimal(7.120236347223044e-306),
+                                                   exactDecimal(-1279.9999999999998),
+                                                   exactDecimal(-8.326310737516512e+294));
     ASSERT_EQ(s.status, calc::TypedStatus::Done);
     ASSERT_EQ(s.kind, calc::Solution::Kind::TwoRoots);
     EXPECT_EQ(s.d.text, "1638400");
@@ -191,8 +191,8 @@ TEST(TypedLimits, ValuesBelowTheSmallestDoubleAreThemselves)
 // A root of 16 digits ending in 5 is a tie: it goes to the even 15th digit.
 TEST(TypedTexts, TiesGoToTheEvenDigit)
 {
-    const calc::TypedSolution s =
-        calc::solveTyped("1", "-0,246913578024689", "0,01524157875323854566377338668025");
+    const calc::TypedSolution s = calc::solveTyped("1", "-0,246913578024689",
+                                                   "0,01524157875323854566377338668025");
     ASSERT_EQ(s.kind, calc::Solution::Kind::OneRoot);
     EXPECT_EQ(s.x1.text, "0,123456789012344");
     EXPECT_FALSE(s.x1.exact);

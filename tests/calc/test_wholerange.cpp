@@ -43,8 +43,7 @@ TEST_P(WholeRange, RootCountRootsAndDiscriminantAgainstExactArithmetic)
     EXPECT_GT(solved, casesPerFamily / 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, WholeRange, ::testing::ValuesIn(families),
-                         ByContent());
+INSTANTIATE_TEST_SUITE_P(Families, WholeRange, ::testing::ValuesIn(families), ByContent());
 
 // --- Coefficients from roots -----------------------------------------------
 
@@ -78,8 +77,7 @@ TEST(WholeRangeCoefficients, FailOnlyWhenSumOrProductLeavesTheRange)
 double textValue(Random &rnd)
 {
     switch (rnd.integer(0, 3)) {
-    case 0:
-        return rnd.anywhere();
+    case 0: return rnd.anywhere();
     case 1: {
         double v = std::pow(10.0, rnd.integer(-6, 20)) * rnd.sign();
         for (int k = rnd.integer(-6, 6); k != 0; k += k > 0 ? -1 : 1)
@@ -88,8 +86,7 @@ double textValue(Random &rnd)
     }
     case 2: // not whole, from 1E+15 on
         return rnd.sign() * (std::ldexp(1.0, rnd.integer(50, 52)) + rnd.integer(0, 1000) + 0.5);
-    default:
-        return rnd.at(rnd.integer(-30, 60));
+    default: return rnd.at(rnd.integer(-30, 60));
     }
 }
 

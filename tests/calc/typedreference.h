@@ -96,7 +96,8 @@ inline std::string integerText(const mpz_class &n, long shift)
     if (s.size() > 15) {
         const std::string rest = s.substr(15);
         s.resize(15);
-        const bool above = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+        const bool above = rest[0] > '5'
+                           || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
         const bool tie = rest[0] == '5' && !above;
         if (above || (tie && (s.back() - '0') % 2 == 1)) {
             std::uint64_t v = std::stoull(s) + 1;

@@ -57,25 +57,31 @@ TEST_P(ReadExact, GivesTheTypedValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReadExact,
-    ::testing::Values(ReadCase{"Whole", "12", NumberShape::Kind::Number, "12", 0},
-                      ReadCase{"Decimal", "-1,25", NumberShape::Kind::Number, "-5/4", 0},
-                      ReadCase{"TenthIsExact", "0,1", NumberShape::Kind::Number, "1/10", 0},
-                      ReadCase{"LeadingComma", ",5", NumberShape::Kind::Number, "1/2", 0},
-                      ReadCase{"TrailingComma", "5,", NumberShape::Kind::Number, "5", 0},
-                      ReadCase{"PlusSign", "+4", NumberShape::Kind::Number, "4", 0},
-                      ReadCase{"Exponent", "1,5E+20", NumberShape::Kind::Number, "150000000000000000000", 0},
-                      ReadCase{"SmallExponent", "25e-3", NumberShape::Kind::Number, "1/40", 0},
-                      ReadCase{"BeyondDouble", "1E+310", NumberShape::Kind::Number,
-                               "10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000", 0},
-                      ReadCase{"HugeExponent", "1E+99999999999", NumberShape::Kind::Number, "", 1},
-                      ReadCase{"HugeNegativeExponent", "-3E-99999999999", NumberShape::Kind::Number, "", -1},
-                      ReadCase{"ZeroWithHugeExponent", "0E+99999999999", NumberShape::Kind::Number, "0", 0},
-                      ReadCase{"Empty", "", NumberShape::Kind::Empty, "", 0},
-                      ReadCase{"LoneMinus", "-", NumberShape::Kind::NotNumber, "", 0},
-                      ReadCase{"LoneComma", ",", NumberShape::Kind::NotNumber, "", 0},
-                      ReadCase{"TwoCommas", "1,2,3", NumberShape::Kind::NotNumber, "", 0},
-                      ReadCase{"SignBehind", "5-", NumberShape::Kind::NotNumber, "", 0},
-                      ReadCase{"ExponentWithoutDigits", "1E+", NumberShape::Kind::NotNumber, "", 0}),
+    ::testing::Values(
+        ReadCase{"Whole", "12", NumberShape::Kind::Number, "12", 0},
+        ReadCase{"Decimal", "-1,25", NumberShape::Kind::Number, "-5/4", 0},
+        ReadCase{"TenthIsExact", "0,1", NumberShape::Kind::Number, "1/10", 0},
+        ReadCase{"LeadingComma", ",5", NumberShape::Kind::Number, "1/2", 0},
+        ReadCase{"TrailingComma", "5,", NumberShape::Kind::Number, "5", 0},
+        ReadCase{"PlusSign", "+4", NumberShape::Kind::Number, "4", 0},
+        ReadCase{"Exponent", "1,5E+20", NumberShape::Kind::Number, "150000000000000000000", 0},
+        ReadCase{"SmallExponent", "25e-3", NumberShape::Kind::Number, "1/40", 0},
+        ReadCase{
+            "BeyondDouble", "1E+310", NumberShape::Kind::Number,
+            "100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "00000000000000000000000",
+            0},
+        ReadCase{"HugeExponent", "1E+99999999999", NumberShape::Kind::Number, "", 1},
+        ReadCase{"HugeNegativeExponent", "-3E-99999999999", NumberShape::Kind::Number, "", -1},
+        ReadCase{"ZeroWithHugeExponent", "0E+99999999999", NumberShape::Kind::Number, "0", 0},
+        ReadCase{"Empty", "", NumberShape::Kind::Empty, "", 0},
+        ReadCase{"LoneMinus", "-", NumberShape::Kind::NotNumber, "", 0},
+        ReadCase{"LoneComma", ",", NumberShape::Kind::NotNumber, "", 0},
+        ReadCase{"TwoCommas", "1,2,3", NumberShape::Kind::NotNumber, "", 0},
+        ReadCase{"SignBehind", "5-", NumberShape::Kind::NotNumber, "", 0},
+        ReadCase{"ExponentWithoutDigits", "1E+", NumberShape::Kind::NotNumber, "", 0}),
     ByContent());
 
 struct DecimalCase {
@@ -140,7 +146,8 @@ TEST(NearestDouble, RoundsTiesToEven)
     const double one = 1, next = std::nextafter(1.0, 2.0);
     const mpq_class halfway = (mpq_class(one) + mpq_class(next)) / 2;
     EXPECT_EQ(calc::nearestDouble(halfway), one);
-    EXPECT_EQ(calc::nearestDouble(mpq_class(halfway + mpq_class(1, mpz_class("1000000000000000000000000")))), next);
+    EXPECT_EQ(calc::nearestDouble(mpq_class(halfway + mpq_class(1, mpz_class("1000000000000000000000000")))),
+              next);
     EXPECT_EQ(calc::nearestDouble(mpq_class(-1, 3)), -1.0 / 3);
     EXPECT_EQ(calc::nearestDouble(mpq_class(mpz_class("1" + std::string(400, '0')))),
               std::numeric_limits<double>::infinity());
@@ -178,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"TwoBigPrimes", "1000036000099", "1", "1000036000099", true},
                       // 1000003²·1000033: beyond the bound cubed and not a square, so
                       // it stays under the root whole.
-                      SplitCase{"BigSquareFactorUnfound", "1000039000207000297", "1",
-                                "1000039000207000297", false},
+                      SplitCase{"BigSquareFactorUnfound", "1000039000207000297", "1", "1000039000207000297",
+                                false},
                       SplitCase{"SmallSquareTimesBigPrime", "4000132", "2", "1000033", true}),
     ByContent());
 
@@ -211,24 +218,25 @@ INSTANTIATE_TEST_SUITE_P(
     Equations, ExactRootsTable,
     ::testing::Values(
         RootsCase{"Rational", "2", "-6", "4", ExactRoots::Kind::TwoRational, "3", "1", "1", "2", true},
-        RootsCase{"RationalFromDecimals", "0,5", "-1,25", "0,5", ExactRoots::Kind::TwoRational, "5", "3", "1", "4", true},
+        RootsCase{"RationalFromDecimals", "0,5", "-1,25", "0,5", ExactRoots::Kind::TwoRational, "5", "3", "1",
+                  "4", true},
         RootsCase{"OneRoot", "1", "-2", "1", ExactRoots::Kind::OneRational, "1", "0", "1", "1", true},
-        RootsCase{"SquareFactorOut", "1", "-2", "-1", ExactRoots::Kind::TwoIrrational, "1", "1", "2", "1", true},
+        RootsCase{"SquareFactorOut", "1", "-2", "-1", ExactRoots::Kind::TwoIrrational, "1", "1", "2", "1",
+                  true},
         RootsCase{"GoldenRatio", "1", "-1", "-1", ExactRoots::Kind::TwoIrrational, "1", "1", "5", "2", true},
         RootsCase{"TwoRootTwo", "2", "0", "-16", ExactRoots::Kind::TwoIrrational, "0", "2", "2", "1", true},
         RootsCase{"NegativeA", "-1", "2", "1", ExactRoots::Kind::TwoIrrational, "1", "1", "2", "1", false},
         RootsCase{"Complex", "1", "2", "5", ExactRoots::Kind::Complex, "-1", "2", "1", "1", true},
         RootsCase{"ComplexRadical", "1", "1", "1", ExactRoots::Kind::Complex, "-1", "1", "3", "2", true},
-        RootsCase{"Huge", "1E+200", "3E+200", "2E+200", ExactRoots::Kind::TwoRational, "-3", "1", "1", "2", true},
-        RootsCase{"Tiny", "1E-300", "-2E-300", "-1E-300", ExactRoots::Kind::TwoIrrational, "1", "1", "2", "1", true},
+        RootsCase{"Huge", "1E+200", "3E+200", "2E+200", ExactRoots::Kind::TwoRational, "-3", "1", "1", "2",
+                  true},
+        RootsCase{"Tiny", "1E-300", "-2E-300", "-1E-300", ExactRoots::Kind::TwoIrrational, "1", "1", "2", "1",
+                  true},
         RootsCase{"FarApart", "1", "-100000000,00000001", "1", ExactRoots::Kind::TwoRational,
                   "10000000000000001", "9999999999999999", "1", "200000000", true}),
     ByContent());
 
-TEST(ExactRoots, NeedASecondDegree)
-{
-    EXPECT_FALSE(calc::exactRoots(0, 1, 1));
-}
+TEST(ExactRoots, NeedASecondDegree) { EXPECT_FALSE(calc::exactRoots(0, 1, 1)); }
 
 // A number text that is exactly the double m·2^e.
 std::string exactText(std::int64_t m, int e)
@@ -274,7 +282,8 @@ int compareRoots(int equations, int eMin, int eMax, std::uint64_t seed)
         EXPECT_EQ(mpq_class(a), *calc::readExact(ta).value) << ta;
         if (a == 0)
             continue;
-        const std::string equation = "a=" + ta.substr(0, 40) + " b=" + tb.substr(0, 40) + " c=" + tc.substr(0, 40);
+        const std::string equation = "a=" + ta.substr(0, 40) + " b=" + tb.substr(0, 40)
+                                     + " c=" + tc.substr(0, 40);
         const auto exact = calc::exactRoots(mpq_class(a), mpq_class(b), mpq_class(c));
         const auto shown = calc::solveQuadratic(a, b, c);
         static const mpq_class largest(std::numeric_limits<double>::max());
@@ -302,14 +311,16 @@ int compareRoots(int equations, int eMin, int eMax, std::uint64_t seed)
             ADD_FAILURE() << "no solve: " << equation;
             continue;
         }
-        EXPECT_EQ(shown->kind, one ? calc::Solution::Kind::OneRoot : calc::Solution::Kind::TwoRoots) << equation;
+        EXPECT_EQ(shown->kind, one ? calc::Solution::Kind::OneRoot : calc::Solution::Kind::TwoRoots)
+            << equation;
         if (shown->kind == calc::Solution::Kind::NoRealRoot)
             continue;
         for (int k = 0; k < (one ? 1 : 2); ++k) {
             const double nearest = calc::nearestDouble(x[k]);
             const double shownRoot = k == 0 ? shown->x1 : shown->x2;
             const mpf_class error = mpf_class(shownRoot, 320) - x[k];
-            const double ulps = std::fabs(calc::nearestDouble(error)) / ulpAt(nearest == 0 ? 0x1p-1074 : nearest);
+            const double ulps = std::fabs(calc::nearestDouble(error))
+                                / ulpAt(nearest == 0 ? 0x1p-1074 : nearest);
             EXPECT_LE(ulps, 3.0) << equation << " root " << k + 1;
             ++compared;
         }
@@ -318,10 +329,7 @@ int compareRoots(int equations, int eMin, int eMax, std::uint64_t seed)
 }
 
 // Coefficients of ordinary size, 2^-40 to 2^93.
-TEST(ExactRoots, AgreeWithTheShownDoubleRoots)
-{
-    EXPECT_GT(compareRoots(4000, -40, 40, 13), 3000);
-}
+TEST(ExactRoots, AgreeWithTheShownDoubleRoots) { EXPECT_GT(compareRoots(4000, -40, 40, 13), 3000); }
 
 // Coefficients from the subnormals to near the largest double; equations
 // whose D or roots leave the range must fail in the main window.
@@ -383,12 +391,15 @@ TEST(DecimalTexts, KeepMoreDigitsWhenAsked)
         const char *value, *text;
         bool exact;
     };
-    for (const Row &row : {Row{"10000000000000001/100000000", "100000000,00000001", true},
-                           Row{"100000000000000000001", "100000000000000000001", true},
-                           Row{"-9999999999999994000000000000000100000000000000000000000/1000000000000000000000000000000000000000", "-9999999999999994,0000000000000001", true},
-                           Row{"10000000000000000000000000000000000000001", "1E+40", false},
-                           Row{"1/3", "0,3333333333333333333333333333333333333333", false},
-                           Row{"1/100000000000000000000", "1E-20", true}}) {
+    for (
+        const Row &row :
+        {Row{"10000000000000001/100000000", "100000000,00000001", true},
+         Row{"100000000000000000001", "100000000000000000001", true},
+         Row{"-9999999999999994000000000000000100000000000000000000000/1000000000000000000000000000000000000000",
+             "-9999999999999994,0000000000000001", true},
+         Row{"10000000000000000000000000000000000000001", "1E+40", false},
+         Row{"1/3", "0,3333333333333333333333333333333333333333", false},
+         Row{"1/100000000000000000000", "1E-20", true}}) {
         mpq_class v(row.value);
         v.canonicalize();
         const calc::DecimalText d = calc::decimalText(v, 40);

@@ -32,14 +32,10 @@ struct ExportFault {
 };
 
 const ExportFault rows[] = {
-    {"Png_NoRoomLeft", Kind::png, 0},
-    {"Png_OnePageLeft", Kind::png, 4096},
-    {"Png_SixPagesLeft", Kind::png, 6 * 4096},
-    {"Svg_OnePageLeft", Kind::svg, 4096},
-    {"Pdf_NoRoomLeft", Kind::pdf, 0},
-    {"Pdf_OnePageLeft", Kind::pdf, 4096},
-    {"Png_RoomEnough", Kind::png, -1},
-    {"Pdf_RoomEnough", Kind::pdf, -1},
+    {"Png_NoRoomLeft", Kind::png, 0},          {"Png_OnePageLeft", Kind::png, 4096},
+    {"Png_SixPagesLeft", Kind::png, 6 * 4096}, {"Svg_OnePageLeft", Kind::svg, 4096},
+    {"Pdf_NoRoomLeft", Kind::pdf, 0},          {"Pdf_OnePageLeft", Kind::pdf, 4096},
+    {"Png_RoomEnough", Kind::png, -1},         {"Pdf_RoomEnough", Kind::pdf, -1},
 };
 
 QString fileName(Kind kind)
@@ -122,7 +118,8 @@ TEST_P(ExportFaultChild, DISABLED_InTheWindow)
         fillDiskLeaving(row.roomLeft);
 
     click(row.kind == Kind::pdf ? w->pdfButton : w->saveButton);
-    const QString notSaved = row.kind == Kind::pdf ? QStringLiteral("Решение не сохранено") : QStringLiteral("График не сохранён");
+    const QString notSaved = row.kind == Kind::pdf ? QStringLiteral("Решение не сохранено")
+                                                   : QStringLiteral("График не сохранён");
     if (row.roomLeft < 0) {
         EXPECT_EQ(messages, QStringList());
         const QByteArray saved = contents(name);
@@ -143,7 +140,8 @@ TEST_P(ExportFaultChild, DISABLED_InTheWindow)
         EXPECT_EQ(contents(name), earlier);
     }
     // Nothing but the picture and the filler: no piece of a new file.
-    QStringList left = QDir(here).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QStringList left = QDir(here).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                            | QDir::System);
     left.removeAll(QStringLiteral("filler"));
     left.removeAll(QStringLiteral("tavrel.ini")); // the settings file the program makes at start
     EXPECT_EQ(left, QStringList{name});
@@ -159,13 +157,18 @@ TEST_P(ExportFaults, KeepTheEarlierFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QStringList arguments = {
-        QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-        QStringLiteral("mount -t tmpfs -o size=256k tavrel-test \"$1\" && shift && exec \"$@\""), QStringLiteral("sh"),
+        QStringLiteral("-rm"),
+        QStringLiteral("sh"),
+        QStringLiteral("-c"),
+        QStringLiteral("mount -t tmpfs -o size=256k tavrel-test \"$1\" && shift && exec \"$@\""),
+        QStringLiteral("sh"),
         dir.path()};
-    const QString test = QStringLiteral("Rows/ExportFaultChild.DISABLED_InTheWindow/") + QString::fromLatin1(row.name);
+    const QString test = QStringLiteral("Rows/ExportFaultChild.DISABLED_InTheWindow/")
+                         + QString::fromLatin1(row.name);
     const ChildRun run = runChild(QStringLiteral("unshare"), arguments, test, dir.path(), 60000);
     if (!run.ran)
-        GTEST_SKIP() << "no private mount namespace with a tmpfs here (unshare -rm): " << run.output.toStdString();
+        GTEST_SKIP() << "no private mount namespace with a tmpfs here (unshare -rm): "
+                     << run.output.toStdString();
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 

@@ -31,7 +31,10 @@ const QSize pictureSize(640, 420);
 // Colours as the antialiased pen leaves them on white, told apart by hue.
 bool isCurve(QRgb p) { return qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 170 && qBlue(p) - qRed(p) > 80; }
 bool isRootMark(QRgb p) { return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110; }
-bool isVertexMark(QRgb p) { return qGreen(p) > 100 && qRed(p) < 90 && qBlue(p) < 120 && qGreen(p) - qRed(p) > 50; }
+bool isVertexMark(QRgb p)
+{
+    return qGreen(p) > 100 && qRed(p) < 90 && qBlue(p) < 120 && qGreen(p) - qRed(p) > 50;
+}
 
 QImage picture(const ParabolaGraph &graph)
 {
@@ -284,7 +287,8 @@ TEST_P(TickLabels, ReadAsOneNotationPerAxisAndStayApart)
                 least = std::min(least, decimals(text));
             }
         if (most > 2 && exponents == 0) {
-            EXPECT_EQ(least, most) << axis << " labels of several lengths: " << texts.join(QStringLiteral(" ")).toStdString();
+            EXPECT_EQ(least, most) << axis << " labels of several lengths: "
+                                   << texts.join(QStringLiteral(" ")).toStdString();
         }
         EXPECT_TRUE(exponents == 0 || plain == 0)
             << axis << " mixes notations: " << texts.join(QStringLiteral(" ")).toStdString();
@@ -318,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct MarkLabelCase {
     const char *name;
     const char *a, *b, *c;
-    int zoomOut;     // wheel notches out about a point right of the middle
+    int zoomOut;      // wheel notches out about a point right of the middle
     bool roomToSpare; // the plot leaves room beside the marks
 };
 
@@ -390,7 +394,9 @@ TEST_P(MarkLabels, StandBesideTheirOwnMarksApartAndInside)
         }
         // Beside its mark: next to it, and no other mark under it or nearer.
         auto gap = [&](double x) {
-            return x < label.place.left() ? label.place.left() - x : x > label.place.right() ? x - label.place.right() : 0.0;
+            return x < label.place.left()    ? label.place.left() - x
+                   : x > label.place.right() ? x - label.place.right()
+                                             : 0.0;
         };
         EXPECT_LE(gap(mark.x()), 12) << text << " stands away from its mark";
         for (const calc::GraphMark *other : roots) {
@@ -400,7 +406,8 @@ TEST_P(MarkLabels, StandBesideTheirOwnMarksApartAndInside)
             EXPECT_GT(gap(x), gap(mark.x()) + 3) << text << " stands nearer the mark of " << other->label;
         }
         if (row.roomToSpare) {
-            EXPECT_FALSE(origin.x() >= label.place.left() && origin.x() <= label.place.right()) << text << " over the y-axis";
+            EXPECT_FALSE(origin.x() >= label.place.left() && origin.x() <= label.place.right())
+                << text << " over the y-axis";
             int curve = 0;
             for (int y = int(label.place.top()) + 1; y < int(label.place.bottom()); ++y)
                 for (int x = int(label.place.left()) + 1; x < int(label.place.right()); ++x)
@@ -490,8 +497,8 @@ TEST_F(Graph, WheelZoomsAboutThePointer)
     show("2", "-6", "4");
     const QPointF pointer(400, 150);
     const double before = graph.xAt(pointer.x(), graph.size());
-    QWheelEvent wheel(pointer, graph.mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(pointer, graph.mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&graph, &wheel);
     const ParabolaGraph::View v = graph.view(), first = graph.firstView();
     EXPECT_NEAR(graph.xAt(pointer.x(), graph.size()), before, 1e-12);
@@ -513,7 +520,8 @@ TEST_F(Graph, DragPansAndDoubleClickReturnsToTheFirstView)
     const ParabolaGraph::View moved = graph.view();
     EXPECT_NEAR(moved.xMin - first.xMin, -50 / plotWidth * (first.xMax - first.xMin), 1e-12);
     // Dragged 20 pixels up: the plane follows the pointer, the view goes down.
-    EXPECT_NEAR(moved.yMin - first.yMin, -20 / graph.plotArea(graph.size()).height() * (first.yMax - first.yMin), 1e-12);
+    EXPECT_NEAR(moved.yMin - first.yMin,
+                -20 / graph.plotArea(graph.size()).height() * (first.yMax - first.yMin), 1e-12);
     QTest::mouseDClick(&graph, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
     EXPECT_EQ(graph.view(), first);
 }
@@ -610,7 +618,8 @@ TEST_P(FirstView, HoldsEveryMarkWhole)
         const QPointF at = graph.toPixel(m.x, m.y, pictureSize);
         EXPECT_TRUE(inner.contains(at)) << m.label << " at " << at.x() << "," << at.y();
     }
-    EXPECT_EQ(graph.hiddenMarksText().indexOf(QStringLiteral("Вне вида")), -1) << graph.hiddenMarksText().toStdString();
+    EXPECT_EQ(graph.hiddenMarksText().indexOf(QStringLiteral("Вне вида")), -1)
+        << graph.hiddenMarksText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Equations, FirstView,
@@ -642,7 +651,8 @@ TEST_F(Graph, HeadingIsWrappedNeverCut)
         EXPECT_LE(line.place.bottom(), graph.plotArea(narrow).top()) << line.text.toStdString();
     }
     EXPECT_GT(lines.size(), 2u) << "the notes take more than one line";
-    EXPECT_EQ(whole, graph.accessibleDescription().section(u'.', 0, 0).mid(QStringLiteral("График ").size()) + notes);
+    EXPECT_EQ(whole,
+              graph.accessibleDescription().section(u'.', 0, 0).mid(QStringLiteral("График ").size()) + notes);
     EXPECT_FALSE(whole.contains(QChar(0x2026))) << "an ellipsis";
 }
 
@@ -669,9 +679,11 @@ TEST_F(Graph, AxesAreNamedWithArrowsAndTheOrigin)
     // The arrows: wider than the axis a few pixels before its end.
     const QImage image = picture(graph);
     auto dark = [&](double x, double y) { return qGray(image.pixel(int(x), int(y))) < 160; };
-    EXPECT_TRUE(dark(plot.right() - 8, origin.y() - 2) && dark(plot.right() - 8, origin.y() + 2)) << "no arrow on x";
+    EXPECT_TRUE(dark(plot.right() - 8, origin.y() - 2) && dark(plot.right() - 8, origin.y() + 2))
+        << "no arrow on x";
     EXPECT_FALSE(dark(plot.right() - 40, origin.y() - 2)) << "the axis itself is thin";
-    EXPECT_TRUE(dark(origin.x() - 2, plot.top() + 8) && dark(origin.x() + 2, plot.top() + 8)) << "no arrow on y";
+    EXPECT_TRUE(dark(origin.x() - 2, plot.top() + 8) && dark(origin.x() + 2, plot.top() + 8))
+        << "no arrow on y";
     // Out of view, an axis has no name.
     graph.setView({5, 9, 5, 9});
     const ParabolaGraph::AxisNames none = graph.axisNames(pictureSize);

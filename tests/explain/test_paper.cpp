@@ -24,7 +24,8 @@ QString poppler(const QString &tool, QStringList arguments)
     QProcess run;
     run.start(tool, arguments);
     if (!run.waitForFinished(30000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-        return QStringLiteral("(%1 failed: %2 %3)").arg(tool, run.errorString(), QString::fromLocal8Bit(run.readAllStandardError()));
+        return QStringLiteral("(%1 failed: %2 %3)")
+            .arg(tool, run.errorString(), QString::fromLocal8Bit(run.readAllStandardError()));
     return QString::fromUtf8(run.readAllStandardOutput());
 }
 
@@ -37,7 +38,10 @@ QString flat(QString text)
 }
 
 // A step as it stands on paper: the slash is the division slash there.
-QString onPaper(const std::string &step) { return flat(QString::fromStdString(step).replace(u'/', QChar(0x2215))); }
+QString onPaper(const std::string &step)
+{
+    return flat(QString::fromStdString(step).replace(u'/', QChar(0x2215)));
+}
 
 struct PaperCase {
     const char *name;
@@ -90,14 +94,15 @@ TEST_P(Paper, OnePageWithTheDateTheStepsAndTheGraph)
         EXPECT_TRUE(text.contains(onPaper(e.verdict))) << text.toStdString();
     }
     if (e.drawable) {
-        EXPECT_GE(text.indexOf(flat(QString::fromStdString(e.curveText)), at), 0) << "the graph's caption below the steps";
+        EXPECT_GE(text.indexOf(flat(QString::fromStdString(e.curveText)), at), 0)
+            << "the graph's caption below the steps";
     }
 
     // The picture: white paper, black text at the top, the blue curve in
     // the lower part where there is a graph.
     const QString png = dir.filePath(QStringLiteral("страница"));
     poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
-                                          QStringLiteral("-singlefile"), path, png});
+                                         QStringLiteral("-singlefile"), path, png});
     const QImage page(png + QStringLiteral(".png"));
     ASSERT_FALSE(page.isNull()) << "pdftoppm gave no picture";
     int white = 0, dark = 0, blue = 0;
@@ -137,8 +142,9 @@ TEST_F(Paper, LongStepsTakeMorePages)
     QString all;
     for (int n = 1; n <= count; ++n) {
         const QString number = QString::number(n);
-        const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"),
-                                                                    number, path, QStringLiteral("-")});
+        const QString text = poppler(
+            QStringLiteral("pdftotext"),
+            {QStringLiteral("-f"), number, QStringLiteral("-l"), number, path, QStringLiteral("-")});
         EXPECT_TRUE(text.contains(QStringLiteral("24.12.2026"))) << "page " << n;
         all += text;
     }

@@ -84,7 +84,8 @@ TEST_F(SolutionWindowTest, IsMadeOnceClosedByEscapeAndShownAgain)
     // window: it opens at its smallest, all of it on the screen.
     const QRect screen = first->screen()->availableGeometry();
     ASSERT_LT(screen.width(), 413 + 8 + first->minimumSizeHint().width()) << "a screen too small for it";
-    EXPECT_TRUE(screen.contains(first->frameGeometry())) << first->frameGeometry().x() << "," << first->frameGeometry().y();
+    EXPECT_TRUE(screen.contains(first->frameGeometry()))
+        << first->frameGeometry().x() << "," << first->frameGeometry().y();
     EXPECT_EQ(first->size(), first->minimumSizeHint().expandedTo(QSize(560, 360)));
     QTest::keyClick(first, Qt::Key_Escape);
     EXPECT_FALSE(first->isVisible());
@@ -111,10 +112,11 @@ TEST_F(SolutionWindowTest, EverySolveRefreshesItWhileShown)
     // a = 0: the main window says nothing, this one says why.
     solveAgain(QStringLiteral("0"), QStringLiteral("-6"), QStringLiteral("4"));
     EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2,41; x2=-0,41"));
-    EXPECT_EQ(w->verdictLabel->text(), QStringLiteral("Уравнение не квадратное: bx + c = 0, x = −c / b = 2/3\n"
-                                                      "В главном окне показан результат «x1=2,41; x2=-0,41» другого "
-                                                      "уравнения; здесь решено уравнение из полей a, b и c, как они "
-                                                      "стоят сейчас."));
+    EXPECT_EQ(w->verdictLabel->text(),
+              QStringLiteral("Уравнение не квадратное: bx + c = 0, x = −c / b = 2/3\n"
+                             "В главном окне показан результат «x1=2,41; x2=-0,41» другого "
+                             "уравнения; здесь решено уравнение из полей a, b и c, как они "
+                             "стоят сейчас."));
     EXPECT_FALSE(w->verdictLabel->isHidden());
 
     // Coefficients from roots write the fields; the window follows.
@@ -170,7 +172,8 @@ TEST_F(SolutionWindowTest, StepsAreReadOnlyTextWithACaret)
     EXPECT_EQ(view->role(), QAccessible::EditableText);
     EXPECT_TRUE(view->state().readOnly);
     const QString read = view->textInterface()->text(0, view->textInterface()->characterCount());
-    EXPECT_TRUE(QString(read).replace(QChar(0xa0), u' ').contains(QString::fromUtf16(u"x₀ = −b ∕ (2a)"))) << read.toStdString();
+    EXPECT_TRUE(QString(read).replace(QChar(0xa0), u' ').contains(QString::fromUtf16(u"x₀ = −b ∕ (2a)")))
+        << read.toStdString();
     EXPECT_FALSE(hasInvisible(read)) << read.toStdString();
     QApplication::clipboard()->clear();
     w->copyButton->setFocus();
@@ -211,8 +214,8 @@ TEST_F(SolutionWindowTest, StepsBreakOnlyBetweenTerms)
                 const int end = line.textStart() + line.textLength();
                 const QString before = text.left(end);
                 ++breaks;
-                EXPECT_TRUE(before.endsWith(u' ')) << width << " px: " << before.toStdString() << " | "
-                                                   << text.mid(end).toStdString();
+                EXPECT_TRUE(before.endsWith(u' '))
+                    << width << " px: " << before.toStdString() << " | " << text.mid(end).toStdString();
                 // Only brackets of words may stay open across a break.
                 const qsizetype open = before.lastIndexOf(u'(');
                 if (open >= 0 && before.indexOf(u')', open) < 0) {
@@ -281,8 +284,9 @@ TEST_F(SolutionWindowTest, SaysWhenTheMainWindowShowsAnotherEquation)
     type(form->Text1, QStringLiteral("2")); // a = 12
     SolutionWindow *again = open();
     ASSERT_EQ(again, w);
-    const QString note = QStringLiteral("В главном окне показан результат «x1=2; x2=1» другого уравнения; здесь "
-                                        "решено уравнение из полей a, b и c, как они стоят сейчас.");
+    const QString note = QStringLiteral(
+        "В главном окне показан результат «x1=2; x2=1» другого уравнения; здесь "
+        "решено уравнение из полей a, b и c, как они стоят сейчас.");
     EXPECT_EQ(w->verdictLabel->text(), note);
     EXPECT_FALSE(w->verdictLabel->isHidden());
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w->verdictLabel)->text(QAccessible::Name), note);
@@ -297,7 +301,8 @@ TEST_F(SolutionWindowTest, SaysWhenTheMainWindowShowsAnotherEquation)
     ASSERT_EQ(form->Label7->text(), QStringLiteral("Нет решений"));
     open();
     EXPECT_TRUE(steps(w).startsWith(QStringLiteral("x² − 5x + 6 = 0\n"))) << steps(w).toStdString();
-    EXPECT_EQ(w->verdictLabel->text(), QString(note).replace(QStringLiteral("x1=2; x2=1"), QStringLiteral("Нет решений")));
+    EXPECT_EQ(w->verdictLabel->text(),
+              QString(note).replace(QStringLiteral("x1=2; x2=1"), QStringLiteral("Нет решений")));
 }
 
 // «Копировать» is there for steps: not before the fields hold an equation,
@@ -374,9 +379,12 @@ TEST_F(SolutionWindowTest, SavesTheGraphAsPngOrSvg)
 QPalette darkPalette()
 {
     QPalette dark;
-    for (auto [role, colour] : {std::pair{QPalette::Window, QColor(53, 53, 53)}, {QPalette::WindowText, QColor(238, 238, 238)},
-                                {QPalette::Base, QColor(36, 36, 36)}, {QPalette::Text, QColor(238, 238, 238)},
-                                {QPalette::Button, QColor(53, 53, 53)}, {QPalette::ButtonText, QColor(238, 238, 238)},
+    for (auto [role, colour] : {std::pair{QPalette::Window, QColor(53, 53, 53)},
+                                {QPalette::WindowText, QColor(238, 238, 238)},
+                                {QPalette::Base, QColor(36, 36, 36)},
+                                {QPalette::Text, QColor(238, 238, 238)},
+                                {QPalette::Button, QColor(53, 53, 53)},
+                                {QPalette::ButtonText, QColor(238, 238, 238)},
                                 {QPalette::PlaceholderText, QColor(150, 150, 150)}})
         dark.setColor(role, colour);
     return dark;
@@ -411,8 +419,9 @@ TEST_F(SolutionWindowTest, ColoursComeFromOnePalette)
     for (QTextBlock block = w->stepsView->document()->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            const QColor ink = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
-                                                                                 : w->stepsView->palette().color(QPalette::Text);
+            const QColor ink = format.hasProperty(QTextFormat::ForegroundBrush)
+                                   ? format.foreground().color()
+                                   : w->stepsView->palette().color(QPalette::Text);
             ++lines;
             EXPECT_GT(std::fabs(lightness(ink) - lightness(base)), 0.4)
                 << it.fragment().text().toStdString() << " in " << ink.name().toStdString() << " on "
@@ -451,10 +460,10 @@ protected:
             form->mnuExplain->trigger();
         choose(3);
         solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
-        solveAgain(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"));   // a = 0
-        solveAgain(QStringLiteral("1"), QString(), QStringLiteral("1"));             // empty b
+        solveAgain(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"));      // a = 0
+        solveAgain(QStringLiteral("1"), QString(), QStringLiteral("1"));                // empty b
         solveAgain(QStringLiteral("1"), QStringLiteral("1E+200"), QStringLiteral("1")); // D too big
-        solveAgain(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"));   // D < 0
+        solveAgain(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"));      // D < 0
         form->Check2->setValue(1);
         type(form->Text4, QStringLiteral("1,5"));
         type(form->Text5, QStringLiteral("-2"));
@@ -469,7 +478,7 @@ protected:
         for (int i = 0; i < form->List1->entryCount(); ++i)
             s.journal << form->List1->entryText(i);
         for (QWidget *c : std::initializer_list<QWidget *>{form->Command2, form->Command4, form->Command6,
-                                                            form->Command7, form->Text5})
+                                                           form->Command7, form->Text5})
             s.enabled << c->isEnabled();
         s.focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
         s.approx = form->Approx;

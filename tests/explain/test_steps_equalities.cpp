@@ -204,7 +204,8 @@ struct Parser {
         if (at >= text.size())
             return false;
         const char ch = text[at];
-        if ((ch >= '0' && ch <= '9') || ch == '(' || ch == '|' || ch == 'i' || text.compare(at, 3, "\u221a") == 0)
+        if ((ch >= '0' && ch <= '9') || ch == '(' || ch == '|' || ch == 'i'
+            || text.compare(at, 3, "\u221a") == 0)
             return true;
         return std::any_of(names.begin(), names.end(),
                            [&](const auto &n) { return text.compare(at, n.first.size(), n.first) == 0; });
@@ -433,7 +434,8 @@ Names namesFor(const mpq_class &a, const mpq_class &b, const mpq_class &c)
         Number x1 = multiply(add(rational(-b), *root), over), x2 = multiply(add(rational(-b), *root, -1), over);
         // Complex roots: x₁ is the one with the positive imaginary part.
         if (d < 0) {
-            const auto imaginary = std::find_if(x1.begin(), x1.end(), [](const auto &t) { return t.first.second; });
+            const auto imaginary = std::find_if(x1.begin(), x1.end(),
+                                                [](const auto &t) { return t.first.second; });
             if (imaginary != x1.end() && imaginary->second < 0)
                 std::swap(x1, x2);
         }
@@ -451,7 +453,8 @@ struct Tally {
 
 // Checks each "=" of the lines; a side that is no expression (words, an
 // unknown x) is passed over.
-void checkLines(const calc::Explanation &e, const mpq_class &a, const mpq_class &b, const mpq_class &c, Tally &tally)
+void checkLines(const calc::Explanation &e, const mpq_class &a, const mpq_class &b, const mpq_class &c,
+                Tally &tally)
 {
     const Names letters = namesFor(a, b, c);
     for (const calc::StepLine &l : e.lines) {
@@ -485,8 +488,8 @@ void checkLines(const calc::Explanation &e, const mpq_class &a, const mpq_class 
                     continue;
                 ++tally.checked;
                 if (!same(*left, *right))
-                    tally.false_.push_back(afterWords(sides[i]) + " = " + beforeWords(sides[i + 1]) + "\n  in: "
-                                           + l.text);
+                    tally.false_.push_back(afterWords(sides[i]) + " = " + beforeWords(sides[i + 1])
+                                           + "\n  in: " + l.text);
             }
         }
     }
@@ -515,7 +518,10 @@ struct EqualityCase {
     const char *a, *b, *c;
 };
 
-std::string rowName(const EqualityCase &row) { return join({namePart(row.a), namePart(row.b), namePart(row.c)}); }
+std::string rowName(const EqualityCase &row)
+{
+    return join({namePart(row.a), namePart(row.b), namePart(row.c)});
+}
 
 void PrintTo(const EqualityCase &row, std::ostream *os) { *os << row.a << "; " << row.b << "; " << row.c; }
 
@@ -535,11 +541,29 @@ TEST_P(EveryEquality, Holds)
 // One of each kind: the incomplete ones, even b, whole roots, surds,
 // complex roots, decimals, a < 0, long digits.
 const EqualityCase equalities[] = {
-    {"2", "-5", "-3"},   {"1", "-3", "-9"},    {"1", "-6", "4"},     {"1", "-5", "6"},    {"1", "0", "-9"},
-    {"3", "0", "12"},    {"1", "0", "-8"},     {"2", "0", "-3"},     {"1", "-6", "0"},    {"3", "5", "0"},
-    {"5", "0", "0"},     {"4", "-4", "1"},     {"-2", "1", "3"},     {"1", "1", "1"},     {"-1", "2", "-5"},
-    {"2", "3", "5"},     {"1", "-4,1", "4,2"}, {"0,5", "-1,25", "0,5"}, {"1", "-2", "0,99999999999999999"},
-    {"1", "-100000000,00000001", "1"},        {"-3", "7", "2"},      {"6", "-5", "1"},    {"1", "2", "-1"},
+    {"2", "-5", "-3"},
+    {"1", "-3", "-9"},
+    {"1", "-6", "4"},
+    {"1", "-5", "6"},
+    {"1", "0", "-9"},
+    {"3", "0", "12"},
+    {"1", "0", "-8"},
+    {"2", "0", "-3"},
+    {"1", "-6", "0"},
+    {"3", "5", "0"},
+    {"5", "0", "0"},
+    {"4", "-4", "1"},
+    {"-2", "1", "3"},
+    {"1", "1", "1"},
+    {"-1", "2", "-5"},
+    {"2", "3", "5"},
+    {"1", "-4,1", "4,2"},
+    {"0,5", "-1,25", "0,5"},
+    {"1", "-2", "0,99999999999999999"},
+    {"1", "-100000000,00000001", "1"},
+    {"-3", "7", "2"},
+    {"6", "-5", "1"},
+    {"1", "2", "-1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Equations, EveryEquality, ::testing::ValuesIn(equalities), ByContent());
@@ -557,7 +581,8 @@ TEST(EveryEquality, HoldsOverRandomEquations)
             if (kind(random) != 0)
                 return std::to_string(whole(random));
             const int v = hundredths(random);
-            const std::string digits = std::to_string(std::abs(v) / 100) + "," + std::to_string(std::abs(v) % 100 / 10)
+            const std::string digits = std::to_string(std::abs(v) / 100) + ","
+                                       + std::to_string(std::abs(v) % 100 / 10)
                                        + std::to_string(std::abs(v) % 10);
             return (v < 0 ? "-" : "") + digits;
         };

@@ -29,7 +29,9 @@ protected:
     static files::Identity identityOfARead(const QString &file)
     {
         files::Identity read;
-        EXPECT_TRUE(files::readFile(file, [](QByteArrayView) {}, -1, nullptr, &read).ok);
+        EXPECT_TRUE(files::readFile(
+                        file, [](QByteArrayView) {}, -1, nullptr, &read)
+                        .ok);
         return read;
     }
 
@@ -222,18 +224,19 @@ TEST_P(DiskFileSweep, RemovesOnlyTheUnlockedNewFilesOfASaveOfItsOwnUser)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DiskFileSweep,
-    ::testing::Values(SweepCase{"a new file of a save", ".log.txt.Ab12Cd", Leftover::plain, true},
-                      SweepCase{"one a running save holds", ".log.txt.Ab12Cd", Leftover::locked, false},
-                      SweepCase{"one another program has open", ".log.txt.Ab12Cd", Leftover::openForWriting, false},
-                      SweepCase{"five letters", ".log.txt.Ab12C", Leftover::plain, false},
-                      SweepCase{"seven letters", ".log.txt.Ab12Cde", Leftover::plain, false},
-                      SweepCase{"a sign among the letters", ".log.txt.Ab-2Cd", Leftover::plain, false},
-                      SweepCase{"without the leading dot", "log.txt.Ab12Cd", Leftover::plain, false},
-                      SweepCase{"the other file's", ".tavrel.ini.Ab12Cd", Leftover::plain, false},
-                      SweepCase{"a link", ".log.txt.Ab12Cd", Leftover::link, false},
-                      SweepCase{"another user's", ".log.txt.Ab12Cd", Leftover::otherUser, false},
-                      SweepCase{"a folder", ".log.txt.Ab12Cd", Leftover::folder, false},
-                      SweepCase{"a second name of another file", ".log.txt.Ab12Cd", Leftover::secondName, false}),
+    ::testing::Values(
+        SweepCase{"a new file of a save", ".log.txt.Ab12Cd", Leftover::plain, true},
+        SweepCase{"one a running save holds", ".log.txt.Ab12Cd", Leftover::locked, false},
+        SweepCase{"one another program has open", ".log.txt.Ab12Cd", Leftover::openForWriting, false},
+        SweepCase{"five letters", ".log.txt.Ab12C", Leftover::plain, false},
+        SweepCase{"seven letters", ".log.txt.Ab12Cde", Leftover::plain, false},
+        SweepCase{"a sign among the letters", ".log.txt.Ab-2Cd", Leftover::plain, false},
+        SweepCase{"without the leading dot", "log.txt.Ab12Cd", Leftover::plain, false},
+        SweepCase{"the other file's", ".tavrel.ini.Ab12Cd", Leftover::plain, false},
+        SweepCase{"a link", ".log.txt.Ab12Cd", Leftover::link, false},
+        SweepCase{"another user's", ".log.txt.Ab12Cd", Leftover::otherUser, false},
+        SweepCase{"a folder", ".log.txt.Ab12Cd", Leftover::folder, false},
+        SweepCase{"a second name of another file", ".log.txt.Ab12Cd", Leftover::secondName, false}),
     ByContent());
 
 TEST_F(DiskFile, ASaveSweepsFirstAndASweepThroughALinkSweepsBesideTheTarget)
@@ -260,7 +263,8 @@ TEST_F(DiskFile, ALinkAnotherUserPutInASharedFolderIsNeitherWrittenThroughNorSwe
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a link to another user";
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")) && QDir(dir.path()).mkdir(QStringLiteral("mine")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared"))
+                && QDir(dir.path()).mkdir(QStringLiteral("mine")));
     ASSERT_EQ(::chmod(name(path("shared")).constData(), 01777), 0);
     write(path("mine/notes"), "this user's notes");
     write(path("mine/.notes.Ab12Cd"), "left by a kill");
@@ -272,13 +276,16 @@ TEST_F(DiskFile, ALinkAnotherUserPutInASharedFolderIsNeitherWrittenThroughNorSwe
         SCOPED_TRACE(link);
         const files::Status written = files::writeFile(path(link), "the journal");
         EXPECT_FALSE(written.ok);
-        EXPECT_EQ(written.reason, QStringLiteral("это символическая ссылка, которую другой пользователь поставил в общей папке"));
+        EXPECT_EQ(
+            written.reason,
+            QStringLiteral("это символическая ссылка, которую другой пользователь поставил в общей папке"));
         EXPECT_EQ(files::sweepLeftovers(path(link)), 0);
     }
     EXPECT_EQ(contents(path("mine/notes")), QByteArray("this user's notes"));
     EXPECT_EQ(QDir(path("mine")).entryList(QDir::Files | QDir::Hidden), before);
-    EXPECT_EQ(QDir(path("shared")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-              QStringList{QStringLiteral("log.txt")});
+    EXPECT_EQ(
+        QDir(path("shared")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+        QStringList{QStringLiteral("log.txt")});
 
     // The same link of this user's own is followed.
     ASSERT_EQ(::lchown(name(path("shared/log.txt")).constData(), 0, 0), 0);
@@ -304,7 +311,8 @@ TEST_F(DiskFile, AFileInARemovedFolderIsReportedAsSuch)
         }
         ASSERT_TRUE(QDir(path("sub")).removeRecursively());
         bool missing = false;
-        const files::Status read = files::readFile(file, [](QByteArrayView) {}, -1, &missing);
+        const files::Status read = files::readFile(
+            file, [](QByteArrayView) {}, -1, &missing);
         EXPECT_EQ(read.reason, gone);
         EXPECT_TRUE(missing);
         const files::Status written = files::writeFile(file, "new");

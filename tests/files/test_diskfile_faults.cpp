@@ -70,7 +70,8 @@ QStringList withoutLeakCheck()
     QString options = qEnvironmentVariable("ASAN_OPTIONS");
     if (!options.isEmpty())
         options += u':';
-    return {QStringLiteral("env"), QStringLiteral("ASAN_OPTIONS=") + options + QStringLiteral("detect_leaks=0")};
+    return {QStringLiteral("env"),
+            QStringLiteral("ASAN_OPTIONS=") + options + QStringLiteral("detect_leaks=0")};
 }
 
 const QStringList asNobody{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
@@ -78,7 +79,10 @@ const QStringList asNobody{QStringLiteral("setpriv"), QStringLiteral("--reuid=65
 
 // /proc hidden under an empty tmpfs in a mount namespace of the child's own:
 // without it and without privilege no call names an unnamed file.
-const QStringList withoutProc{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+const QStringList withoutProc{QStringLiteral("unshare"),
+                              QStringLiteral("-m"),
+                              QStringLiteral("sh"),
+                              QStringLiteral("-c"),
                               QStringLiteral("mount -t tmpfs -o size=16k tavrel-test /proc && exec \"$@\""),
                               QStringLiteral("sh")};
 
@@ -98,9 +102,9 @@ void expectChildPasses(const QStringList &wrapper, const QString &test, const QS
 
 struct InPlaceCase {
     const char *name;
-    int earlier;      // entries of the earlier file
-    int now;          // entries saved
-    int skipped = 0;  // the entry deleted from them, 0 for none
+    int earlier;     // entries of the earlier file
+    int now;         // entries saved
+    int skipped = 0; // the entry deleted from them, 0 for none
 };
 
 std::string rowName(const InPlaceCase &c) { return namePart(c.name); }
@@ -148,7 +152,8 @@ TEST_P(InPlace, RewritesWholeWithoutStaleLines)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     prepareNoNewFile(dir.path(), journal::encodeJournal(entriesOf(c.earlier), fixedClock));
-    expectChildPasses(asNobody, QStringLiteral("Rows/InPlaceChild.DISABLED_Side/") + QString::fromStdString(rowName(c)),
+    expectChildPasses(asNobody,
+                      QStringLiteral("Rows/InPlaceChild.DISABLED_Side/") + QString::fromStdString(rowName(c)),
                       dir.path());
 }
 
@@ -176,8 +181,8 @@ TEST(ReservedRoomChild, DISABLED_Side)
     ASSERT_EQ(::setresgid(nobody, nobody, nobody), 0);
     ASSERT_EQ(::setresuid(nobody, nobody, nobody), 0);
 
-    const files::Status saved =
-        files::writeFile(QStringLiteral("log.txt"), journal::encodeJournal(entriesOf(1800), fixedClock));
+    const files::Status saved = files::writeFile(QStringLiteral("log.txt"),
+                                                 journal::encodeJournal(entriesOf(1800), fixedClock));
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.reason, QStringLiteral("на диске нет свободного места"));
     EXPECT_EQ(saved.earlier, files::Earlier::kept);
@@ -189,7 +194,8 @@ TEST(ReservedRoom, AFullDiskFailsTheRewriteBeforeAnyByteChanges)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    expectChildPasses({QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+    expectChildPasses({QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"),
+                       QStringLiteral("-c"),
                        QStringLiteral("mount -t tmpfs -o size=1m tavrel-test \"$1\" && shift && exec \"$@\""),
                        QStringLiteral("sh"), dir.path()},
                       QStringLiteral("ReservedRoomChild.DISABLED_Side"), dir.path());
@@ -222,7 +228,8 @@ TEST(MountedFile, IsRewrittenInPlace)
     const QString mounted = QDir(dir.path()).filePath(QStringLiteral("mounted"));
     ASSERT_TRUE(writeAll(QDir(dir.path()).filePath(QStringLiteral("log.txt")), "under the mount"));
     ASSERT_TRUE(writeAll(mounted, "the mounted journal"));
-    expectChildPasses({QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+    expectChildPasses({QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"),
+                       QStringLiteral("-c"),
                        QStringLiteral("mount --bind \"$1/mounted\" \"$1/log.txt\" && shift && exec \"$@\""),
                        QStringLiteral("sh"), dir.path()},
                       QStringLiteral("MountedFileChild.DISABLED_Side"), dir.path());
@@ -319,7 +326,8 @@ TEST_P(NamedNewFileChild, DISABLED_Side)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, NamedNewFileChild, ::testing::Values(Unnamed::refused, Unnamed::procHidden), ByContent());
+INSTANTIATE_TEST_SUITE_P(Rows, NamedNewFileChild, ::testing::Values(Unnamed::refused, Unnamed::procHidden),
+                         ByContent());
 
 class NamedNewFile : public ::testing::TestWithParam<Unnamed> {};
 
@@ -337,11 +345,14 @@ TEST_P(NamedNewFile, ASaveIsWholeAndLeavesNothing)
         ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody, nobody), 0);
         wrapper = withoutProc + asNobody;
     }
-    expectChildPasses(wrapper, QStringLiteral("Rows/NamedNewFileChild.DISABLED_Side/") + QString::fromStdString(rowName(GetParam())),
+    expectChildPasses(wrapper,
+                      QStringLiteral("Rows/NamedNewFileChild.DISABLED_Side/")
+                          + QString::fromStdString(rowName(GetParam())),
                       dir.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, NamedNewFile, ::testing::Values(Unnamed::refused, Unnamed::procHidden), ByContent());
+INSTANTIATE_TEST_SUITE_P(Rows, NamedNewFile, ::testing::Values(Unnamed::refused, Unnamed::procHidden),
+                         ByContent());
 
 // --- The order of the system calls of a save ----------------------------------
 
@@ -420,7 +431,8 @@ void expectWholeFileOrder(const QList<Call> &calls, const QString &file)
     ASSERT_GE(rename, 0) << "no rename of a new file over " << file.toStdString();
     const qsizetype made = lastBefore(calls, rename, [&](const Call &c) {
         return (c.name == u"openat" || c.name == u"open") && c.result >= 0
-               && (c.arguments.contains(u"O_TMPFILE") || (c.arguments.contains(newName) && c.arguments.contains(u"O_EXCL")));
+               && (c.arguments.contains(u"O_TMPFILE")
+                   || (c.arguments.contains(newName) && c.arguments.contains(u"O_EXCL")));
     });
     ASSERT_GE(made, 0) << "no new file made before the rename";
     const QString fd = QString::number(calls.at(made).result);
@@ -431,17 +443,20 @@ void expectWholeFileOrder(const QList<Call> &calls, const QString &file)
     });
     EXPECT_GE(synced, 0) << "the new file is not synced after its last write";
     EXPECT_LT(synced, rename) << "the new file is synced only after the rename";
-    const qsizetype moded = lastBefore(calls, rename, [&](const Call &c) { return c.name == u"fchmod" && firstArgument(c) == fd; });
+    const qsizetype moded = lastBefore(
+        calls, rename, [&](const Call &c) { return c.name == u"fchmod" && firstArgument(c) == fd; });
     EXPECT_GT(moded, made) << "the new file is given no mode";
-    EXPECT_LT(moded, synced) << "the new file's mode is given after its sync, which may not take it to the disk";
+    EXPECT_LT(moded, synced)
+        << "the new file's mode is given after its sync, which may not take it to the disk";
     const qsizetype folderOpened = firstAfter(calls, rename, [](const Call &c) {
         return c.name == u"openat" && c.arguments.contains(u"O_DIRECTORY") && c.result >= 0;
     });
     ASSERT_GE(folderOpened, 0) << "the folder is not opened after the rename";
     const QString folder = QString::number(calls.at(folderOpened).result);
-    EXPECT_GE(firstAfter(calls, folderOpened, [&](const Call &c) {
-                  return c.name == u"fsync" && firstArgument(c) == folder && c.result == 0;
-              }),
+    EXPECT_GE(firstAfter(calls, folderOpened,
+                         [&](const Call &c) {
+                             return c.name == u"fsync" && firstArgument(c) == folder && c.result == 0;
+                         }),
               0)
         << "the folder is not synced after the rename";
 }
@@ -453,22 +468,32 @@ void expectInPlaceOrder(const QList<Call> &calls, const QString &file)
     EXPECT_EQ(lastBefore(calls, -1, [&](const Call &c) { return c.name.startsWith(u"rename"); }), -1);
     const QString target = QLatin1Char('"') + file + QLatin1Char('"');
     const qsizetype opened = lastBefore(calls, -1, [&](const Call &c) {
-        return c.name == u"openat" && c.arguments.contains(target) && c.arguments.contains(u"O_WRONLY") && c.result >= 0;
+        return c.name == u"openat" && c.arguments.contains(target) && c.arguments.contains(u"O_WRONLY")
+               && c.result >= 0;
     });
     ASSERT_GE(opened, 0);
     const QString fd = QString::number(calls.at(opened).result);
     const qsizetype firstWrite = firstAfter(calls, opened, [&](const Call &c) { return isWriteTo(c, fd); });
     const qsizetype lastWrite = lastBefore(calls, -1, [&](const Call &c) { return isWriteTo(c, fd); });
     ASSERT_GT(firstWrite, opened) << "nothing written in place";
-    const qsizetype cut = firstAfter(calls, opened, [&](const Call &c) { return c.name == u"ftruncate" && firstArgument(c) == fd; });
+    const qsizetype cut = firstAfter(
+        calls, opened, [&](const Call &c) { return c.name == u"ftruncate" && firstArgument(c) == fd; });
     EXPECT_GE(cut, 0) << "the shorter content does not cut the file";
     EXPECT_LT(cut, firstWrite) << "the file is cut only after the write";
-    EXPECT_GE(firstAfter(calls, lastWrite, [&](const Call &c) { return c.name == u"fsync" && firstArgument(c) == fd && c.result == 0; }),
+    EXPECT_GE(firstAfter(
+                  calls, lastWrite,
+                  [&](const Call &c) { return c.name == u"fsync" && firstArgument(c) == fd && c.result == 0; }),
               0)
         << "the rewritten file is not synced after its last write";
 }
 
-enum class Traced { newJournal, journalOverAnEarlier, settingsOnExit, journalInPlace, journalNamedFromTheStart };
+enum class Traced {
+    newJournal,
+    journalOverAnEarlier,
+    settingsOnExit,
+    journalInPlace,
+    journalNamedFromTheStart
+};
 
 struct TraceCase {
     const char *name;
@@ -520,9 +545,14 @@ TEST_P(TracedSave, WritesSyncsRenamesThenSyncsTheFolder)
     ASSERT_TRUE(dir.isValid() && traceDir.isValid());
     const QString here = dir.path();
     const QString traceFile = traceDir.filePath(QStringLiteral("trace"));
-    QStringList wrapper{QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                        traceFile, QStringLiteral("-e"),
-                        QStringLiteral("trace=%file,write,pwrite64,writev,pwritev,fsync,fdatasync,ftruncate,fchmod")};
+    QStringList wrapper{
+        QStringLiteral("strace"),
+        QStringLiteral("-f"),
+        QStringLiteral("-qq"),
+        QStringLiteral("-o"),
+        traceFile,
+        QStringLiteral("-e"),
+        QStringLiteral("trace=%file,write,pwrite64,writev,pwritev,fsync,fdatasync,ftruncate,fchmod")};
     const QByteArray earlier = journal::encodeJournal(entriesOf(300), fixedClock);
     if (c.save == Traced::journalOverAnEarlier) {
         ASSERT_TRUE(writeAll(QDir(here).filePath(QStringLiteral("log.txt")), earlier));
@@ -532,15 +562,16 @@ TEST_P(TracedSave, WritesSyncsRenamesThenSyncsTheFolder)
         wrapper += asNobody;
     }
     wrapper += withoutLeakCheck();
-    const ChildRun run = runChild(wrapper.first(), wrapper.mid(1),
-                                  QStringLiteral("Rows/TracedSaveChild.DISABLED_Side/") + QString::fromStdString(rowName(c)),
-                                  here);
+    const ChildRun run = runChild(
+        wrapper.first(), wrapper.mid(1),
+        QStringLiteral("Rows/TracedSaveChild.DISABLED_Side/") + QString::fromStdString(rowName(c)), here);
     ::chmod(QFile::encodeName(here).constData(), 0700);
     if (!run.ran)
         GTEST_SKIP() << "cannot trace a child here: " << run.output.toStdString();
     ASSERT_TRUE(run.passed) << run.output.toStdString();
     const QList<Call> calls = callsOf(QString::fromUtf8(contents(traceFile)));
-    const QString file = c.save == Traced::settingsOnExit ? QStringLiteral("tavrel.ini") : QStringLiteral("log.txt");
+    const QString file = c.save == Traced::settingsOnExit ? QStringLiteral("tavrel.ini")
+                                                          : QStringLiteral("log.txt");
     if (c.save == Traced::journalInPlace)
         expectInPlaceOrder(calls, file);
     else
@@ -592,12 +623,14 @@ TEST_P(SyncFaultChild, DISABLED_Side)
     click(form->Command7);
     EXPECT_TRUE(form->Command7->isEnabled()) << "a failed sync counted as saved";
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.first().endsWith(QStringLiteral("Причина: ошибка ввода-вывода."))) << told.first().toStdString();
+    EXPECT_TRUE(told.first().endsWith(QStringLiteral("Причина: ошибка ввода-вывода.")))
+        << told.first().toStdString();
     const QByteArray saved = journal::encodeJournal(form->List1->entries(), fixedClock);
     if (GetParam().which == Unsynced::folder) {
         EXPECT_EQ(contents(log), saved);
     } else {
-        EXPECT_TRUE(told.first().contains(QStringLiteral("прежний файл остался как был"))) << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("прежний файл остался как был")))
+            << told.first().toStdString();
         EXPECT_EQ(contents(log), earlier);
     }
     // The next save syncs well; what the failed one left is this run's own,
@@ -624,9 +657,15 @@ TEST_P(SyncFault, IsToldAndTheNextSaveIsWhole)
     // The first sync is the new file's (or the rewritten file's), the second
     // the folder's.
     const int failing = c.which == Unsynced::folder ? 2 : 1;
-    QStringList wrapper{QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                        QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=fsync"),
-                        QStringLiteral("-e"), QStringLiteral("inject=fsync:error=EIO:when=%1").arg(failing)};
+    QStringList wrapper{QStringLiteral("strace"),
+                        QStringLiteral("-f"),
+                        QStringLiteral("-qq"),
+                        QStringLiteral("-o"),
+                        QStringLiteral("/dev/null"),
+                        QStringLiteral("-e"),
+                        QStringLiteral("trace=fsync"),
+                        QStringLiteral("-e"),
+                        QStringLiteral("inject=fsync:error=EIO:when=%1").arg(failing)};
     if (c.which == Unsynced::inPlace) {
         prepareNoNewFile(here, earlier);
         wrapper += asNobody;
@@ -634,7 +673,8 @@ TEST_P(SyncFault, IsToldAndTheNextSaveIsWhole)
         ASSERT_TRUE(writeAll(QDir(here).filePath(QStringLiteral("log.txt")), earlier));
     }
     wrapper += withoutLeakCheck();
-    expectChildPasses(wrapper, QStringLiteral("Rows/SyncFaultChild.DISABLED_Side/") + QString::fromStdString(rowName(c)),
+    expectChildPasses(wrapper,
+                      QStringLiteral("Rows/SyncFaultChild.DISABLED_Side/") + QString::fromStdString(rowName(c)),
                       here);
 }
 

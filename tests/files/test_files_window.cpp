@@ -48,7 +48,8 @@ TEST_F(FilesWindow, ARemovedWorkingFolderIsToldOnSaveLoadAndExit)
 
     const QString why = QStringLiteral(".\nПричина: папка файла удалена.");
     click(form->Command7);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Журнал не сохранён: файл log.txt не удалось записать") + why});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Журнал не сохранён: файл log.txt не удалось записать") + why});
     EXPECT_TRUE(form->Command7->isEnabled());
     messages.clear();
     click(form->Command8);
@@ -58,13 +59,15 @@ TEST_F(FilesWindow, ARemovedWorkingFolderIsToldOnSaveLoadAndExit)
     EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("1) x1=1; x2=2")});
     messages.clear();
     click(form->Command3);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Настройки не сохранены: файл tavrel.ini не удалось записать") + why});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Настройки не сохранены: файл tavrel.ini не удалось записать") + why});
     EXPECT_TRUE(programEnded);
 }
 
 TEST_F(FilesWindow, TheStartRemovesWhatAKilledSaveLeftBesideTheProgramsFiles)
 {
-    for (const char *name : {".log.txt.Ab12Cd", ".tavrel.ini.Xy34Zw", ".log.txt.recovery.Qq00Rr", ".log.txt.Ab12C"}) {
+    for (const char *name :
+         {".log.txt.Ab12Cd", ".tavrel.ini.Xy34Zw", ".log.txt.recovery.Qq00Rr", ".log.txt.Ab12C"}) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("half a file") == 11);
     }
@@ -86,7 +89,9 @@ TEST_F(FilesWindow, DISABLED_FailedRewriteInPlaceThatCannotPutTheOldBytesBackChi
     watchMessages();
     for (int n = 0; n < 100; ++n)
         ASSERT_TRUE(form->addtojournal(QStringLiteral("x1=1234567,89; x2=-0,0001")));
-    const struct rlimit limit {1000, 1000};
+    const struct rlimit limit {
+        1000, 1000
+    };
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::signal(SIGXFSZ, SIG_IGN);
     click(form->Command7);
@@ -112,7 +117,8 @@ TEST(FilesWindowFaults, AFailedRewriteInPlaceThatCannotPutTheOldBytesBackSaysSo)
     const ChildRun run = runChild(
         QStringLiteral("setpriv"),
         {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")},
-        QStringLiteral("FilesWindow.DISABLED_FailedRewriteInPlaceThatCannotPutTheOldBytesBackChild"), dir.path());
+        QStringLiteral("FilesWindow.DISABLED_FailedRewriteInPlaceThatCannotPutTheOldBytesBackChild"),
+        dir.path());
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     if (!run.ran)
         GTEST_SKIP() << "cannot run as an unprivileged user here: " << run.output.toStdString();

@@ -169,15 +169,16 @@ TEST_P(SaveKills, LeaveTheOldOrTheNewJournalWholeAndNothingAfterTheNextStart)
         else if (wholeWith(now, saved))
             ++renewed;
         else
-            ADD_FAILURE() << "log.txt is neither journal whole after a kill at " << after << " ms: " << now.size()
-                          << " bytes";
+            ADD_FAILURE() << "log.txt is neither journal whole after a kill at " << after
+                          << " ms: " << now.size() << " bytes";
         for (const QString &name : namesIn(here))
             if (name != u"log.txt" && name != u"tavrel.ini") {
                 ++leftBehind;
                 std::cout << "left by a kill at " << after << " ms: " << name.toStdString() << '\n';
             }
 
-        std::unique_ptr<QProcess> next(startChild(QStringLiteral("SaveKillsChild.DISABLED_StartOnly"), here, childTemporary.path()));
+        std::unique_ptr<QProcess> next(
+            startChild(QStringLiteral("SaveKillsChild.DISABLED_StartOnly"), here, childTemporary.path()));
         ASSERT_TRUE(next->waitForFinished(120000));
         ASSERT_EQ(next->exitCode(), 0) << next->readAllStandardOutput().toStdString();
         EXPECT_EQ(namesIn(here), (QStringList{QStringLiteral("log.txt"), QStringLiteral("tavrel.ini")}));

@@ -23,8 +23,8 @@ struct ChildRun {
 // Runs one disabled test of this program as a child under the given command
 // (program and arguments before the test program's own). A child that does
 // not end within the time is killed and has failed.
-inline ChildRun runChild(const QString &program, QStringList arguments, const QString &test,
-                         const QString &dir, int milliseconds = 120000)
+inline ChildRun runChild(const QString &program, QStringList arguments, const QString &test, const QString &dir,
+                         int milliseconds = 120000)
 {
     arguments << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_also_run_disabled_tests")
               << QStringLiteral("--gtest_filter=") + test;

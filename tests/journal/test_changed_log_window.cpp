@@ -46,7 +46,7 @@ bool asks(const ChangeCase &c)
 std::string rowName(const ChangeCase &c)
 {
     const char *looks[] = {"AfterLoad", "AfterSave", "NothingReadOrWritten"};
-    const char *changes[] = {"Untouched", "RenamedIntoPlace", "RewrittenInPlace", "SameSizeWrittenLater",
+    const char *changes[] = {"Untouched",   "RenamedIntoPlace", "RewrittenInPlace", "SameSizeWrittenLater",
                              "TouchedOnly", "Removed"};
     std::string name = std::string(looks[int(c.look)]) + "_" + changes[int(c.change)];
     if (asks(c))
@@ -228,7 +228,8 @@ TEST_F(ChangedLogFile, AFolderInPlaceIsToldNotAskedAbout)
     click(form->Command7);
     EXPECT_EQ(overwriteQuestions, 0);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не сохранён"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не сохранён")))
+        << messages.first().toStdString();
     EXPECT_TRUE(form->Command7->isEnabled());
 }
 

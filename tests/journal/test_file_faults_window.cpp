@@ -164,8 +164,8 @@ class FileFaultChild : public FormTest, public ::testing::WithParamInterface<Fau
 protected:
     settings::Choices shown() const
     {
-        return {form->Check1->value(), form->Check2->value(), static_cast<std::int16_t>(form->Combo1->currentIndex()),
-                form->Check3->value()};
+        return {form->Check1->value(), form->Check2->value(),
+                static_cast<std::int16_t>(form->Combo1->currentIndex()), form->Check3->value()};
     }
     void swapInAFifo(const QString &name)
     {
@@ -176,11 +176,12 @@ protected:
     // no temporary file is left behind.
     void expectNothingLeftBehind() const
     {
-        const QStringList names =
-            QDir(QDir::currentPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        const QStringList names = QDir(QDir::currentPath())
+                                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                 | QDir::System);
         for (const QString &n : names)
-            EXPECT_TRUE(n == QLatin1String("log.txt") || n == QLatin1String("tavrel.ini") || n == QLatin1String("filler")
-                        || n == QLatin1String("nowhere.txt"))
+            EXPECT_TRUE(n == QLatin1String("log.txt") || n == QLatin1String("tavrel.ini")
+                        || n == QLatin1String("filler") || n == QLatin1String("nowhere.txt"))
                 << n.toStdString();
     }
     void expectTheFileAsBefore(const FaultCase &row, const QString &name, const QByteArray &earlier) const
@@ -272,9 +273,11 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
         const QString saveMessage = savedInPlace(row.fault)
                                         ? QString()
                                         : QStringLiteral("Журнал не сохранён: файл log.txt не удалось записать")
-                                              + (earlierFileThere(row.fault) ? QStringLiteral(", прежний файл остался как был")
-                                                                             : QString())
-                                              + QStringLiteral(".\nПричина: ") + reasonOf(row.fault) + QChar(u'.');
+                                              + (earlierFileThere(row.fault)
+                                                     ? QStringLiteral(", прежний файл остался как был")
+                                                     : QString())
+                                              + QStringLiteral(".\nПричина: ") + reasonOf(row.fault)
+                                              + QChar(u'.');
         EXPECT_EQ(messages, saveMessage.isEmpty() ? QStringList() : QStringList{saveMessage});
         EXPECT_EQ(journalButtons(), (JournalButtons{true, true, saveMessage.isEmpty() ? false : true}));
         EXPECT_EQ(journalEntries(), journalBefore);
@@ -300,10 +303,12 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
             EXPECT_EQ(journalEntries(), journalBefore);
             break;
         default: {
-            const QString why = row.fault == Fault::danglingLink ? QStringLiteral("файл не найден") : reasonOf(row.fault);
-            EXPECT_EQ(messages, QStringList{QStringLiteral("Журнал не загружен: файл log.txt не удалось прочитать, "
-                                                           "журнал остался как был.\nПричина: ")
-                                            + why + QChar(u'.')});
+            const QString why = row.fault == Fault::danglingLink ? QStringLiteral("файл не найден")
+                                                                 : reasonOf(row.fault);
+            EXPECT_EQ(messages,
+                      QStringList{QStringLiteral("Журнал не загружен: файл log.txt не удалось прочитать, "
+                                                 "журнал остался как был.\nПричина: ")
+                                  + why + QChar(u'.')});
             EXPECT_EQ(journalEntries(), journalBefore);
             break;
         }
@@ -318,7 +323,8 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
                           || row.fault == Fault::readOnlyFile || inPlace;
     EXPECT_EQ(shown(), restored ? earlierChoices : settings::Choices{});
     if (row.fault == Fault::fifoAtStart || row.fault == Fault::linkLoop)
-        EXPECT_EQ(messages, QStringList{QStringLiteral("Настройки не прочитаны из файла tavrel.ini: ") + reasonOf(row.fault)
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Настройки не прочитаны из файла tavrel.ini: ")
+                                        + reasonOf(row.fault)
                                         + QStringLiteral(".\nПрограмма начинает с настроек по умолчанию.")});
     else
         EXPECT_EQ(messages, QStringList());
@@ -336,10 +342,11 @@ TEST_P(FileFaultChild, DISABLED_InTheWindow)
         EXPECT_EQ(messages, QStringList());
         EXPECT_EQ(contents(name), settings::encode(chosen));
     } else {
-        EXPECT_EQ(messages, QStringList{QStringLiteral("Настройки не сохранены: файл tavrel.ini не удалось записать")
-                                        + (earlierFileThere(row.fault) ? QStringLiteral(", прежний файл остался как был")
-                                                                       : QString())
-                                        + QStringLiteral(".\nПричина: ") + reasonOf(row.fault) + QChar(u'.')});
+        EXPECT_EQ(messages,
+                  QStringList{QStringLiteral("Настройки не сохранены: файл tavrel.ini не удалось записать")
+                              + (earlierFileThere(row.fault) ? QStringLiteral(", прежний файл остался как был")
+                                                             : QString())
+                              + QStringLiteral(".\nПричина: ") + reasonOf(row.fault) + QChar(u'.')});
     }
     expectTheFileAsBefore(row, name, earlier);
     expectNothingLeftBehind();
@@ -365,15 +372,21 @@ TEST_P(FileFaults, HoldInTheWindow)
     case Fault::folderTakesNoNewFileOnAFullDisk:
         // Real root in the namespace, to become another user afterwards.
         program = QStringLiteral("unshare");
-        arguments = {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+        arguments = {QStringLiteral("-m"),
+                     QStringLiteral("sh"),
+                     QStringLiteral("-c"),
                      QStringLiteral("mount -t tmpfs -o size=1m tavrel-test \"$1\" && shift && exec \"$@\""),
-                     QStringLiteral("sh"), here};
+                     QStringLiteral("sh"),
+                     here};
         break;
     case Fault::fullDisk:
         program = QStringLiteral("unshare");
-        arguments = {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+        arguments = {QStringLiteral("-rm"),
+                     QStringLiteral("sh"),
+                     QStringLiteral("-c"),
                      QStringLiteral("mount -t tmpfs -o size=1m tavrel-test \"$1\" && shift && exec \"$@\""),
-                     QStringLiteral("sh"), here};
+                     QStringLiteral("sh"),
+                     here};
         break;
     case Fault::readOnlyFile:
     case Fault::folderTakesNoNewFile: {
@@ -391,7 +404,8 @@ TEST_P(FileFaults, HoldInTheWindow)
             ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
         }
         program = QStringLiteral("setpriv");
-        arguments = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+        arguments = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups")};
         break;
     }
     case Fault::stickyFolder: {
@@ -401,18 +415,21 @@ TEST_P(FileFaults, HoldInTheWindow)
         ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0666), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(here).constData(), 01777), 0);
         program = QStringLiteral("setpriv");
-        arguments = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+        arguments = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups")};
         break;
     }
     default: break;
     }
-    const QString test = QStringLiteral("Rows/FileFaultChild.DISABLED_InTheWindow/") + QString::fromLatin1(row.name);
+    const QString test = QStringLiteral("Rows/FileFaultChild.DISABLED_InTheWindow/")
+                         + QString::fromLatin1(row.name);
     const ChildRun run = runChild(program, arguments, test, here, 60000);
     // Let the temporary folder go whatever the child left in it.
     ::chmod(QFile::encodeName(here).constData(), 0700);
     if (!run.ran) {
         if (row.fault == Fault::fullDisk || row.fault == Fault::folderTakesNoNewFileOnAFullDisk)
-            GTEST_SKIP() << "no private mount namespace with a tmpfs here (unshare -rm): " << run.output.toStdString();
+            GTEST_SKIP() << "no private mount namespace with a tmpfs here (unshare -rm): "
+                         << run.output.toStdString();
         if (row.fault == Fault::readOnlyFile || row.fault == Fault::folderTakesNoNewFile
             || row.fault == Fault::stickyFolder)
             GTEST_SKIP() << "cannot run as an unprivileged user here (setpriv): " << run.output.toStdString();

@@ -26,9 +26,9 @@ const ShownCase shownCases[] = {
     {"3) Нет решений", "Нет решений"},
     {"4) a=1; b=-3; c=2", ""},
     {"5) x1=2; x2=1 ", "x1=2; x2=1 "}, // read from a file
-    {"6) X=1", "Нет решений"}, // capital X is no x
-    {"7) х=1", "Нет решений"}, // Cyrillic х is no x
-    {"8) А=1", "Нет решений"}, // Cyrillic А is no a
+    {"6) X=1", "Нет решений"},         // capital X is no x
+    {"7) х=1", "Нет решений"},         // Cyrillic х is no x
+    {"8) А=1", "Нет решений"},         // Cyrillic А is no a
     {"", "Нет решений"},
     {"9) xa", "xa"},
     {"10) ax", "x"},
@@ -93,9 +93,8 @@ TEST_F(JournalList, NumbersRepeatAfterADeletion)
     EXPECT_EQ(form->List1->selectedIndex(), 1); // the last entry, not a neighbour
     EXPECT_EQ(form->Label7->text(), QStringLiteral("Нет решений"));
     solveAgain(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-4"));
-    EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x1=2; x2=1"),
-                                      QStringLiteral("3) Нет решений"),
-                                      QStringLiteral("3) x1=2; x2=-2")}));
+    EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("3) Нет решений"),
+                                             QStringLiteral("3) x1=2; x2=-2")}));
     EXPECT_EQ(focused(), form->Text1);
 }
 

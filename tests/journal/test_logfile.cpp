@@ -32,9 +32,8 @@ QT_END_NAMESPACE
 namespace journal {
 void PrintTo(const LoadReport &r, std::ostream *os)
 {
-    *os << "{withoutMark " << r.withoutMark << ", empty " << r.empty << ", otherLineEnds "
-        << r.otherLineEnds << ", undefinedBytes " << r.undefinedBytes << ", cut " << r.cut
-        << ", leftOut " << r.leftOut << '}';
+    *os << "{withoutMark " << r.withoutMark << ", empty " << r.empty << ", otherLineEnds " << r.otherLineEnds
+        << ", undefinedBytes " << r.undefinedBytes << ", cut " << r.cut << ", leftOut " << r.leftOut << '}';
 }
 } // namespace journal
 
@@ -70,10 +69,7 @@ struct CountingClock {
 const journal::LineClock fixedClock{[] { return QStringLiteral("22.12.2026"); },
                                     [] { return QStringLiteral("02:59:46"); }};
 
-QByteArray line(const QByteArray &entry)
-{
-    return entry + ' ' + zapisano + "22.12.2026 02:59:46\r\n";
-}
+QByteArray line(const QByteArray &entry) { return entry + ' ' + zapisano + "22.12.2026 02:59:46\r\n"; }
 
 } // namespace
 
@@ -92,10 +88,9 @@ TEST(LogFileFormat, EntriesInListOrderWithTheirOwnNumbersAndAReadingOfTheClockEa
     const QByteArray bytes = journal::encodeJournal(
         {QStringLiteral("1) x1=2; x2=1"), QStringLiteral("3) Нет решений"), QStringLiteral("4) x=1")},
         clock.clock());
-    const QByteArray expected = header
-        + "1) x1=2; x2=1 " + zapisano + "01.01.2024 12:00:01\r\n"
-        + "3) " + hex("cde5f2 20 f0e5f8e5ede8e9") + ' ' + zapisano + "02.01.2024 12:00:02\r\n"
-        + "4) x=1 " + zapisano + "03.01.2024 12:00:03\r\n";
+    const QByteArray expected = header + "1) x1=2; x2=1 " + zapisano + "01.01.2024 12:00:01\r\n" + "3) "
+                                + hex("cde5f2 20 f0e5f8e5ede8e9") + ' ' + zapisano + "02.01.2024 12:00:02\r\n"
+                                + "4) x=1 " + zapisano + "03.01.2024 12:00:03\r\n";
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(clock.calls, QStringLiteral("dtdtdt"));
 }
@@ -120,8 +115,9 @@ TEST(LogFileFormat, TheUndefinedByteAndNulAreNeverWritten)
     EXPECT_EQ(journal::encodeJournal({QStringLiteral("1) x=\u0098")}, fixedClock), header + line("1) x=?"));
     EXPECT_EQ(journal::encodeJournal({QStringLiteral("1) \u0098ё\u263A")}, fixedClock),
               header + line("1) ?" + hex("b8") + "?"));
-    EXPECT_EQ(journal::encodeJournal({QStringLiteral("1) x=1") + QChar(u'\0') + QStringLiteral("2")}, fixedClock),
-              header + line("1) x=1?2"));
+    EXPECT_EQ(
+        journal::encodeJournal({QStringLiteral("1) x=1") + QChar(u'\0') + QStringLiteral("2")}, fixedClock),
+        header + line("1) x=1?2"));
 }
 
 TEST(LogFileFormat, TheSystemClockWritesTheLocaleShortDateAndLongTime)
@@ -182,36 +178,45 @@ const QByteArray longPart(journal::maxEntryLength - 3, 'y');
 INSTANTIATE_TEST_SUITE_P(
     Files, LogFileRead,
     ::testing::Values(
-        ReadCase{"zero bytes", {}, {}, {}},
-        ReadCase{"header alone", header, {}, {}},
+        ReadCase{"zero bytes", {}, {}, {}}, ReadCase{"header alone", header, {}, {}},
         ReadCase{"one line", "        Журнал Tavrel\r\n", {}, {.oneLine = true}},
         ReadCase{"one line without its end", "x", {}, {.otherLineEnds = 1, .oneLine = true}},
         ReadCase{"as other writers write it, with the separator space",
                  header + line("1) x1=2; x2=1") + line("3) " + hex("cde5f2 20 f0e5f8e5ede8e9"))
                      + line("4) x=1"),
-                 {QStringLiteral("1) x1=2; x2=1"), QStringLiteral("3) Нет решений"),
-                  QStringLiteral("4) x=1")},
+                 {QStringLiteral("1) x1=2; x2=1"), QStringLiteral("3) Нет решений"), QStringLiteral("4) x=1")},
                  {}},
         ReadCase{"no space before the mark",
-                 header + "5) x=2" + zapisano + "\r\n", {QStringLiteral("5) x=2")}, {}},
+                 header + "5) x=2" + zapisano + "\r\n",
+                 {QStringLiteral("5) x=2")},
+                 {}},
         ReadCase{"only the one separator space is dropped",
-                 header + line("1) x=1  "), {QStringLiteral("1) x=1  ")}, {}},
+                 header + line("1) x=1  "),
+                 {QStringLiteral("1) x=1  ")},
+                 {}},
         ReadCase{"header lines are skipped whatever they hold",
                  "1) x=1 " + zapisano + "\r\n" + hex("e798") + "\r\n" + line("2) x=2"),
-                 {QStringLiteral("2) x=2")}, {}},
+                 {QStringLiteral("2) x=2")},
+                 {}},
         ReadCase{"a line beginning with the mark is an empty entry",
-                 header + zapisano + "\r\n", {QString()}, {}},
+                 header + zapisano + "\r\n",
+                 {QString()},
+                 {}},
         ReadCase{"the capital letter is no mark",
-                 header + "1) " + hex("c7") + ' ' + zapisano + "\r\n", {QStringLiteral("1) З")}, {}},
+                 header + "1) " + hex("c7") + ' ' + zapisano + "\r\n",
+                 {QStringLiteral("1) З")},
+                 {}},
         ReadCase{"everything after the mark is ignored",
                  header + "1) x=1 " + zapisano + hex("98e7") + "\n\r\r\n",
-                 {QStringLiteral("1) x=1")}, {.empty = 2, .otherLineEnds = 2}},
+                 {QStringLiteral("1) x=1")},
+                 {.empty = 2, .otherLineEnds = 2}},
         ReadCase{"a line without the mark is loaded whole",
                  header + "7) x=3 written elsewhere\r\n" + line("8) x=4"),
                  {QStringLiteral("7) x=3 written elsewhere"), QStringLiteral("8) x=4")},
                  {.withoutMark = 1}},
         ReadCase{"empty lines are skipped",
-                 header + "\r\n" + line("1) x=1") + "\r\n\r\n", {QStringLiteral("1) x=1")},
+                 header + "\r\n" + line("1) x=1") + "\r\n\r\n",
+                 {QStringLiteral("1) x=1")},
                  {.empty = 3}},
         ReadCase{"LF alone ends lines",
                  "h1\nh2\n1) x=1 " + zapisano + "\n2) x=2\n",
@@ -219,9 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {.withoutMark = 1, .otherLineEnds = 4}},
         ReadCase{"CR alone ends lines",
                  header + "1) x=1 " + zapisano + "\r2) x=2 " + zapisano + "\r\n",
-                 {QStringLiteral("1) x=1"), QStringLiteral("2) x=2")}, {.otherLineEnds = 1}},
+                 {QStringLiteral("1) x=1"), QStringLiteral("2) x=2")},
+                 {.otherLineEnds = 1}},
         ReadCase{"a last line without its end",
-                 header + "1) x=1 " + zapisano + "01.01.2024", {QStringLiteral("1) x=1")},
+                 header + "1) x=1 " + zapisano + "01.01.2024",
+                 {QStringLiteral("1) x=1")},
                  {.otherLineEnds = 1}},
         ReadCase{"the byte Windows-1251 leaves undefined",
                  header + "1) " + hex("98") + "x=1 " + zapisano + "\r\n" + line("2) x=2"),
@@ -233,13 +240,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {.undefinedBytes = 2}},
         ReadCase{"every other byte reads as its letter",
                  header + hex("80 a8 b8 c0 df e0 ff b9 20") + zapisano + "\r\n",
-                 {QStringLiteral("Ђ Ё ё А Я а я №").remove(u' ')}, {}},
+                 {QStringLiteral("Ђ Ё ё А Я а я №").remove(u' ')},
+                 {}},
         ReadCase{"an entry as long as it may be",
-                 header + line("1) " + longPart), {QStringLiteral("1) ") + QString::fromLatin1(longPart)},
+                 header + line("1) " + longPart),
+                 {QStringLiteral("1) ") + QString::fromLatin1(longPart)},
                  {}},
         ReadCase{"an entry one character too long is cut",
                  header + line("1) " + longPart + 'z'),
-                 {QStringLiteral("1) ") + QString::fromLatin1(longPart)}, {.cut = 1}},
+                 {QStringLiteral("1) ") + QString::fromLatin1(longPart)},
+                 {.cut = 1}},
         ReadCase{"a line of 100000 bytes is cut",
                  header + "1) " + QByteArray(100000, 'y') + zapisano + "\r\n" + line("2) x=2"),
                  {QStringLiteral("1) ") + QString::fromLatin1(longPart), QStringLiteral("2) x=2")},
@@ -263,7 +273,7 @@ TEST(LogFileRoundTrip, SaveLoadSaveGivesTheSameEntriesAndBytes)
 {
     const QStringList entries{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("3) Нет решений"),
                               QStringLiteral("4) a=1; b=-3; c=2"), QStringLiteral("5) x=1 "),
-                              QStringLiteral("6) ") };
+                              QStringLiteral("6) ")};
     const QByteArray first = journal::encodeJournal(entries, fixedClock);
     const journal::Loaded loaded = journal::decodeJournal(first);
     EXPECT_EQ(loaded.entries, entries);
@@ -290,7 +300,11 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
-    QStringList names() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden); }
+    QStringList names() const
+    {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    }
     void makeFifo(const QString &file) const
     {
         ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
@@ -396,6 +410,7 @@ TEST_F(LogFileDisk, LoadReadsFilesLargerThanItsReadingPiece)
     const LoadOutcome read = loadFile(path("log.txt"));
     ASSERT_TRUE(read.ok);
     ASSERT_EQ(read.loaded.entries.size(), 700);
-    EXPECT_EQ(read.loaded.entries.at(699), QStringLiteral("700) ") + QString(journal::maxEntryLength - 5, u'w'));
+    EXPECT_EQ(read.loaded.entries.at(699),
+              QStringLiteral("700) ") + QString(journal::maxEntryLength - 5, u'w'));
     EXPECT_EQ(read.loaded.report, (LoadReport{.cut = 700}));
 }

@@ -152,12 +152,10 @@ TEST(LocalClock, TheCheapReadingKeepsTheTextsOnlyWellInsideTheirSecond)
         bool unchanged;
     };
     const Row rows[] = {
-        {second + 600, true},
-        {second, true},
-        {second + 990, true},  // the precise reading is before 02:59:47 still
-        {second + 991, false}, // it may be 02:59:47,000
-        {second + 1500, false},
-        {second - 1, false}, // the clock was set back
+        {second + 600, true},   {second, true},
+        {second + 990, true},                        // the precise reading is before 02:59:47 still
+        {second + 991, false},                       // it may be 02:59:47,000
+        {second + 1500, false}, {second - 1, false}, // the clock was set back
     };
     for (const Row &row : rows) {
         const journal::LineClock clock = testClock("ru_RU");
@@ -197,7 +195,8 @@ TEST(LocalClock, ASaveAcrossSecondsStampsEachLineWithItsOwn)
         };
         expected = everyLineItsOwn(entries, stepping);
     }
-    EXPECT_EQ(journal::encodeJournal(entries, journal::localClock(locale, {fiveAhead, advancing, 10})), expected);
+    EXPECT_EQ(journal::encodeJournal(entries, journal::localClock(locale, {fiveAhead, advancing, 10})),
+              expected);
 }
 
 // Across a second, lines made after it carry the new time.

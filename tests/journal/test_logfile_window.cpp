@@ -119,7 +119,7 @@ TEST_P(LogFileWays, LoadReplacesTheJournalAndShowsTheLastEntry)
     ASSERT_TRUE(ui::moveFocus(form->Text2));
     load();
     EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("3) Нет решений"),
-                                      QStringLiteral("4) x=1")}));
+                                             QStringLiteral("4) x=1")}));
     EXPECT_EQ(form->List1->selectedIndex(), 2);
     EXPECT_EQ(form->Label7->text(), QStringLiteral("x=1"));
     EXPECT_EQ(journalButtons(), (JournalButtons{true, true, true}));
@@ -153,8 +153,7 @@ TEST_F(LogFileWindow, CtrlSWhileSaveIsDisabledWritesNothing)
 
 // Load enables Delete and Clear journal when it brings entries, and never
 // touches Save.
-class LogFileLoadStates : public LogFileWindow,
-                          public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+class LogFileLoadStates : public LogFileWindow, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(LogFileLoadStates, FollowTheTable)
 {
@@ -176,8 +175,7 @@ TEST_P(LogFileLoadStates, FollowTheTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryButtonState, LogFileLoadStates,
-                         ::testing::Combine(::testing::Range(0, 8), ::testing::Bool()),
-                         [](const auto &test) {
+                         ::testing::Combine(::testing::Range(0, 8), ::testing::Bool()), [](const auto &test) {
                              const int state = std::get<0>(test.param);
                              return join({"Clear" + std::to_string(state & 1),
                                           "Delete" + std::to_string((state >> 1) & 1),
@@ -237,12 +235,14 @@ TEST_P(LogFileFaults, LoadTellsWhyAndKeepsTheJournal)
     const mode_t kind = kindOfLog();
     const JournalButtons before = journalButtons();
     click(form->Command8);
-    EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("2) Нет решений")}));
+    EXPECT_EQ(journalEntries(),
+              (QStringList{QStringLiteral("1) x1=2; x2=1"), QStringLiteral("2) Нет решений")}));
     EXPECT_EQ(form->List1->selectedIndex(), 0);
     EXPECT_EQ(form->Label7->text(), QStringLiteral("earlier"));
     EXPECT_EQ(journalButtons(), before);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не загружен"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не загружен")))
+        << messages.first().toStdString();
     EXPECT_TRUE(messages.first().contains(QStringLiteral("Причина: "))) << messages.first().toStdString();
     EXPECT_EQ(kindOfLog(), kind);
 }
@@ -260,7 +260,8 @@ TEST_P(LogFileSaveFaults, SaveTellsWhyAndStaysEnabled)
     EXPECT_EQ(journalButtons(), (JournalButtons{true, true, true}));
     EXPECT_NE(focused(), form->Command8);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не сохранён"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не сохранён")))
+        << messages.first().toStdString();
     EXPECT_TRUE(messages.first().contains(QStringLiteral("Причина: "))) << messages.first().toStdString();
     EXPECT_EQ(kindOfLog(), kind);
     EXPECT_EQ(journalEntries().size(), 2);
@@ -304,7 +305,7 @@ TEST_F(LogFileWindow, LoadOfOddLinesTellsOnceWhatItMet)
     writeLog(bytes);
     click(form->Command8);
     EXPECT_EQ(journalEntries(), (QStringList{QStringLiteral("1) x=1"), QStringLiteral("2) x=2 from elsewhere"),
-                                      QStringLiteral("3) \uFFFD")}));
+                                             QStringLiteral("3) \uFFFD")}));
     EXPECT_EQ(form->List1->selectedIndex(), 2);
     ASSERT_EQ(messages.size(), 1);
     const QString &told = messages.first();
@@ -314,7 +315,9 @@ TEST_F(LogFileWindow, LoadOfOddLinesTellsOnceWhatItMet)
     EXPECT_TRUE(told.contains(QStringLiteral("1 пустая строка пропущена"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("в 1 строке есть знаки, которые программа не может прочесть")))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("1 строка окончена иначе, чем в файлах этой программы, но прочитана"))) << told.toStdString();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("1 строка окончена иначе, чем в файлах этой программы, но прочитана")))
+        << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("обрез"))) << told.toStdString();
     // Words a user need not know.
     for (const char *word : {"CR", "LF", "Windows-1251", "\uFFFD"})
@@ -332,7 +335,8 @@ TEST_F(LogFileWindow, LoadOfMoreThanTheJournalHoldsTellsHowManyWereLeftOut)
     ASSERT_EQ(form->List1->entryCount(), journal::capacity);
     EXPECT_EQ(form->Label7->text(), QStringLiteral("x=32767"));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("1 строка не загружена: в журнале помещается не больше 32767 записей")))
+    EXPECT_TRUE(messages.first().contains(
+        QStringLiteral("1 строка не загружена: в журнале помещается не больше 32767 записей")))
         << messages.first().toStdString();
     // The journal is full: a solve records nothing.
     solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
@@ -388,17 +392,21 @@ TEST_P(LogFilePlurals, CountsTakeTheirRussianForm)
     click(form->Command8);
     EXPECT_EQ(journalEntries(), QStringList{QStringLiteral("1) x=1")});
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QString::fromUtf8(GetParam().told))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QString::fromUtf8(GetParam().told)))
+        << messages.first().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, LogFilePlurals,
-    ::testing::Values(PluralCase{1, "\n– 1 пустая строка пропущена."}, PluralCase{2, "– 2 пустые строки пропущены"},
-                      PluralCase{4, "– 4 пустые строки пропущены"}, PluralCase{5, "– 5 пустых строк пропущено"},
-                      PluralCase{11, "– 11 пустых строк пропущено"}, PluralCase{12, "– 12 пустых строк пропущено"},
-                      PluralCase{21, "– 21 пустая строка пропущена"}, PluralCase{22, "– 22 пустые строки пропущены"},
-                      PluralCase{111, "– 111 пустых строк пропущено"}),
-    ByContent());
+INSTANTIATE_TEST_SUITE_P(Counts, LogFilePlurals,
+                         ::testing::Values(PluralCase{1, "\n– 1 пустая строка пропущена."},
+                                           PluralCase{2, "– 2 пустые строки пропущены"},
+                                           PluralCase{4, "– 4 пустые строки пропущены"},
+                                           PluralCase{5, "– 5 пустых строк пропущено"},
+                                           PluralCase{11, "– 11 пустых строк пропущено"},
+                                           PluralCase{12, "– 12 пустых строк пропущено"},
+                                           PluralCase{21, "– 21 пустая строка пропущена"},
+                                           PluralCase{22, "– 22 пустые строки пропущены"},
+                                           PluralCase{111, "– 111 пустых строк пропущено"}),
+                         ByContent());
 
 TEST_F(LogFileWindow, AFileOfOneLineLoadsAnEmptyJournalAndSaysSo)
 {

@@ -121,7 +121,7 @@ std::string rowName(const SignalCase &c)
     return std::string(name) + (c.unsaved ? "_Unsaved" : "_NothingUnsaved");
 }
 
-const SignalCase signalCases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, true},
+const SignalCase signalCases[] = {{SIGTERM, true},  {SIGHUP, true},  {SIGINT, true},
                                   {SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}};
 
 const QString readyName = QStringLiteral("ready");
@@ -143,8 +143,9 @@ public:
             if (sigintIgnored)
                 std::signal(SIGINT, SIG_IGN);
         });
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
+        process_.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
     }
     ~WindowChild()
     {
@@ -288,7 +289,8 @@ TEST_F(Recovery, AStuckProgramEndsAtTheSecondSignal)
 // SIGTERM after it is the one that ends the program.
 TEST_F(Recovery, ASigintIgnoredAtStartStaysIgnored)
 {
-    WindowChild child(QStringLiteral("Signals/RecoveryAtSignal.DISABLED_Child/Sigterm_Unsaved"), dir.path(), true);
+    WindowChild child(QStringLiteral("Signals/RecoveryAtSignal.DISABLED_Child/Sigterm_Unsaved"), dir.path(),
+                      true);
     ASSERT_TRUE(child.waitFor(pathOf(readyName))) << child.output;
     EXPECT_TRUE(child.signalIn("SigIgn", SIGINT));
     EXPECT_FALSE(child.signalIn("SigCgt", SIGINT));
@@ -413,9 +415,10 @@ TEST_F(Recovery, ARecoveryFileThatCannotBeReadIsToldAndNotOffered)
     startTelling();
     EXPECT_EQ(recoveryQuestions, 0);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.first(), QStringLiteral("Журнал, сохранённый при прошлом завершении программы, не загружен: "
-                                               "файл log.txt.recovery не удалось прочитать.\n"
-                                               "Причина: это папка, а не файл."));
+    EXPECT_EQ(messages.first(),
+              QStringLiteral("Журнал, сохранённый при прошлом завершении программы, не загружен: "
+                             "файл log.txt.recovery не удалось прочитать.\n"
+                             "Причина: это папка, а не файл."));
     EXPECT_EQ(journalEntries(), QStringList());
 }
 
@@ -516,7 +519,8 @@ TEST_P(SessionEnd, AsksAboutAnUnsavedJournalOrKeepsIt)
     // Only an unsaved journal needs the session manager's leave to ask.
     EXPECT_EQ(interactionsAsked, row.unsaved ? 1 : 0);
     EXPECT_EQ(saveQuestions, asked ? 1 : 0);
-    const bool cancels = row.unsaved && (row.answer == SessionAnswer::cancel || row.answer == SessionAnswer::saveFails);
+    const bool cancels = row.unsaved
+                         && (row.answer == SessionAnswer::cancel || row.answer == SessionAnswer::saveFails);
     EXPECT_EQ(mayEnd, !cancels);
     EXPECT_EQ(messages.size(), row.answer == SessionAnswer::saveFails ? 1 : 0);
     EXPECT_EQ(recoveryExists(), row.unsaved && row.answer == SessionAnswer::noInteraction);

@@ -119,8 +119,8 @@ TEST_P(UnsavedJournal, AsksOnlyWhenUnsavedAndGoesOnOnlyAsAnswered)
         ASSERT_EQ(f.write(other), other.size());
     }
     saveAnswer = row.answer == Answer::save || row.answer == Answer::saveFails ? Form1::SaveAnswer::save
-                 : row.answer == Answer::discard                              ? Form1::SaveAnswer::discard
-                                                                              : Form1::SaveAnswer::cancel;
+                 : row.answer == Answer::discard                               ? Form1::SaveAnswer::discard
+                                                                               : Form1::SaveAnswer::cancel;
     messages.clear();
 
     act(row.action);
@@ -135,10 +135,12 @@ TEST_P(UnsavedJournal, AsksOnlyWhenUnsavedAndGoesOnOnlyAsAnswered)
     const bool loadFails = goesOn && row.action == Action::load && row.answer == Answer::saveFails;
     if (row.unsaved && row.answer == Answer::saveFails) {
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не сохранён"))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не сохранён")))
+            << messages.first().toStdString();
     } else if (loadFails) {
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не загружен"))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Журнал не загружен")))
+            << messages.first().toStdString();
     } else {
         EXPECT_EQ(messages, QStringList());
     }
@@ -175,9 +177,7 @@ TEST_P(UnsavedJournal, AsksOnlyWhenUnsavedAndGoesOnOnlyAsAnswered)
         EXPECT_EQ(journalButtons(), (JournalButtons{false, false, false}));
         EXPECT_FALSE(form->journalUnsaved);
         break;
-    default:
-        EXPECT_EQ(journalEntries(), journalBefore);
-        break;
+    default: EXPECT_EQ(journalEntries(), journalBefore); break;
     }
 }
 
@@ -186,7 +186,8 @@ namespace {
 std::vector<QuestionCase> everyRow()
 {
     std::vector<QuestionCase> rows;
-    for (Action a : {Action::exitButton, Action::exitMenu, Action::closeBox, Action::load, Action::clearJournal})
+    for (Action a :
+         {Action::exitButton, Action::exitMenu, Action::closeBox, Action::load, Action::clearJournal})
         for (bool unsaved : {true, false})
             for (Answer answer : {Answer::save, Answer::discard, Answer::cancel, Answer::saveFails})
                 rows.push_back({a, unsaved, answer});
@@ -195,8 +196,7 @@ std::vector<QuestionCase> everyRow()
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Actions, UnsavedJournal, ::testing::ValuesIn(everyRow()),
-                         ByContent());
+INSTANTIATE_TEST_SUITE_P(Actions, UnsavedJournal, ::testing::ValuesIn(everyRow()), ByContent());
 
 // --- What sets and clears the mark ------------------------------------------------
 
@@ -396,8 +396,7 @@ protected:
     QStringList messages;
 };
 
-class QuestionAccessKey : public QuestionKeys,
-                          public ::testing::WithParamInterface<AccessKeyCase> {};
+class QuestionAccessKey : public QuestionKeys, public ::testing::WithParamInterface<AccessKeyCase> {};
 
 // Alt and the letter press that answer's button in the question.
 TEST_P(QuestionAccessKey, PressesItsAnswer)
@@ -428,12 +427,11 @@ struct LatinKeyCase {
 
 std::string rowName(const LatinKeyCase &c)
 {
-    return join({namePart(c.layouts), "Alt" + namePart(QString(QChar(c.typed).toUpper())),
-                 namePart(c.caption)});
+    return join(
+        {namePart(c.layouts), "Alt" + namePart(QString(QChar(c.typed).toUpper())), namePart(c.caption)});
 }
 
-class QuestionAccessKeyByLatinKey : public QuestionKeys,
-                                    public ::testing::WithParamInterface<LatinKeyCase> {};
+class QuestionAccessKeyByLatinKey : public QuestionKeys, public ::testing::WithParamInterface<LatinKeyCase> {};
 
 TEST_P(QuestionAccessKeyByLatinKey, PressesItsAnswer)
 {
@@ -451,5 +449,4 @@ const LatinKeyCase latinKeyCases[] = {
     {"ru,us", xkey::y, u'y', "Не сохранять", Form1::SaveAnswer::discard},
 };
 
-INSTANTIATE_TEST_SUITE_P(Answers, QuestionAccessKeyByLatinKey, ::testing::ValuesIn(latinKeyCases),
-                         ByContent());
+INSTANTIATE_TEST_SUITE_P(Answers, QuestionAccessKeyByLatinKey, ::testing::ValuesIn(latinKeyCases), ByContent());

@@ -72,8 +72,7 @@ std::string rowName(const Choices &c)
 TEST(SettingsRecords, ExampleChoicesGiveTheirBytes)
 {
     const QByteArray file = settings::encode({1, 0, 3, 1});
-    const QByteArray expected =
-        records({{2, 0, 1, 0}, {2, 0, 0, 0}, {2, 0, 3, 0}, {2, 0, 1, 0}}, 512);
+    const QByteArray expected = records({{2, 0, 1, 0}, {2, 0, 0, 0}, {2, 0, 3, 0}, {2, 0, 1, 0}}, 512);
     EXPECT_EQ(file, expected);
 }
 
@@ -92,10 +91,8 @@ TEST_P(SettingsRoundTrip, DecodesWhatItEncodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, SettingsRoundTrip,
-                         ::testing::Values(settings::Choices{0, 0, 0, 0},
-                                           settings::Choices{1, 1, 10, 1},
-                                           settings::Choices{2, 2, -1, 2},
-                                           settings::Choices{0, 1, 5, 0}),
+                         ::testing::Values(settings::Choices{0, 0, 0, 0}, settings::Choices{1, 1, 10, 1},
+                                           settings::Choices{2, 2, -1, 2}, settings::Choices{0, 1, 5, 0}),
                          ByContent());
 
 // --- Restore at start, through the window ------------------------------------
@@ -150,23 +147,27 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"Example",
                     records({{2, 0, 1, 0}, {2, 0, 0, 0}, {2, 0, 3, 0}, {2, 0, 1, 0}}, 512),
                     {1, 0, 3, 1}},
-        RestoreCase{"Index10", records({{2, 0, 0, 0}, {2, 0, 1, 0}, {2, 0, 10, 0}, {2, 0, 0, 0}}, 512),
+        RestoreCase{"Index10",
+                    records({{2, 0, 0, 0}, {2, 0, 1, 0}, {2, 0, 10, 0}, {2, 0, 0, 0}}, 512),
                     {0, 1, 10, 0}},
-        RestoreCase{"IndexNone", records({{2, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0xff, 0xff}}, 388),
-                    {0, 0, -1, 0}},
+        RestoreCase{"IndexNone", records({{2, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0xff, 0xff}}, 388), {0, 0, -1, 0}},
         RestoreCase{"OnlyFirstFourBytes", bytes({2, 0, 1, 0}), {1, 0, 0, 0}},
         RestoreCase{"OnlyFirstRecord", records({{2, 0, 1, 0}}, 128, '\x7f'), {1, 0, 0, 0}},
-        RestoreCase{"ShortFourthRecord", records({{2, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 4, 0}, {2, 0, 1, 0}}, 388),
+        RestoreCase{"ShortFourthRecord",
+                    records({{2, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 4, 0}, {2, 0, 1, 0}}, 388),
                     {1, 1, 4, 1}},
-        RestoreCase{"Greyed", records({{2, 0, 2, 0}, {2, 0, 2, 0}, {2, 0, 2, 0}, {2, 0, 2, 0}}, 512),
+        RestoreCase{"Greyed",
+                    records({{2, 0, 2, 0}, {2, 0, 2, 0}, {2, 0, 2, 0}, {2, 0, 2, 0}}, 512),
                     {2, 2, 2, 2}},
-        RestoreCase{"TagNone", records({{0, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 7, 0}, {0, 0, 1, 0}}, 512),
+        RestoreCase{"TagNone",
+                    records({{0, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 7, 0}, {0, 0, 1, 0}}, 512),
                     {0, 0, 0, 0}},
         RestoreCase{"GarbageBehindTheValues",
                     records({{2, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 6, 0}, {2, 0, 1, 0}}, 512, '\xa5'),
                     {1, 1, 6, 1}},
         // Values the controls do not take give that control's fresh start.
-        RestoreCase{"CheckValue3", records({{2, 0, 3, 0}, {2, 0, 1, 0}, {2, 0, 5, 0}, {2, 0, 1, 0}}, 512),
+        RestoreCase{"CheckValue3",
+                    records({{2, 0, 3, 0}, {2, 0, 1, 0}, {2, 0, 5, 0}, {2, 0, 1, 0}}, 512),
                     {0, 1, 5, 1}},
         RestoreCase{"CheckValueMinus1",
                     records({{2, 0, 1, 0}, {2, 0, 0xff, 0xff}, {2, 0, 5, 0}, {2, 0, 1, 0}}, 512),
@@ -174,16 +175,20 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"CheckValueHighByte",
                     records({{2, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 5, 0}, {2, 0, 1, 1}}, 512),
                     {1, 1, 5, 0}},
-        RestoreCase{"Index11", records({{2, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 11, 0}, {2, 0, 1, 0}}, 512),
+        RestoreCase{"Index11",
+                    records({{2, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 11, 0}, {2, 0, 1, 0}}, 512),
                     {1, 1, 0, 1}},
         RestoreCase{"IndexMinus2",
                     records({{2, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 0xfe, 0xff}, {2, 0, 1, 0}}, 512),
                     {1, 1, 0, 1}},
-        RestoreCase{"UnknownTag", records({{3, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 5, 0}, {2, 0, 1, 0}}, 512),
+        RestoreCase{"UnknownTag",
+                    records({{3, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 5, 0}, {2, 0, 1, 0}}, 512),
                     {0, 1, 5, 1}},
-        RestoreCase{"BigEndianTag", records({{0, 2, 1, 0}, {2, 0, 1, 0}, {0, 2, 5, 0}, {2, 0, 1, 0}}, 512),
+        RestoreCase{"BigEndianTag",
+                    records({{0, 2, 1, 0}, {2, 0, 1, 0}, {0, 2, 5, 0}, {2, 0, 1, 0}}, 512),
                     {0, 1, 0, 1}},
-        RestoreCase{"CutInsideTheValue", records({{2, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 5, 0}, {2, 0}}, 387),
+        RestoreCase{"CutInsideTheValue",
+                    records({{2, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 5, 0}, {2, 0}}, 387),
                     {1, 1, 5, 0}},
         RestoreCase{"CutInsideTheTag", records({{2, 0, 1, 0}, {2}}, 129), {1, 0, 0, 0}}),
     ByContent());
@@ -291,8 +296,8 @@ TEST_P(SettingsExit, WritesAllFourRecordsAndRestartRestoresThem)
     leaveByExit(row.byMenu);
     EXPECT_TRUE(programEnded);
 
-    const settings::Choices expected{row.oneRoot, row.recordRoots,
-                                     static_cast<std::int16_t>(row.selector), row.noSolveRecord};
+    const settings::Choices expected{row.oneRoot, row.recordRoots, static_cast<std::int16_t>(row.selector),
+                                     row.noSolveRecord};
     QByteArray file(512, '\0');
     for (int r = 0; r < 4; ++r)
         file[r * 128] = 2;
@@ -326,8 +331,7 @@ TEST_F(Settings, RewritesAGreyedValueAsItStands)
 
 TEST_F(Settings, ClosingTheWindowSavesNothing)
 {
-    const QByteArray saved =
-        records({{2, 0, 1, 0}, {2, 0, 0, 0}, {2, 0, 3, 0}, {2, 0, 1, 0}}, 512);
+    const QByteArray saved = records({{2, 0, 1, 0}, {2, 0, 0, 0}, {2, 0, 3, 0}, {2, 0, 1, 0}}, 512);
     ASSERT_TRUE(writeAll(pathOf(QStringLiteral("tavrel.ini")), saved));
     start();
     click(form->Check1);
@@ -362,8 +366,7 @@ TEST_F(Settings, FailedSaveShowsTheReasonThenEnds)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tavrel.ini"))) << messages[0].toStdString();
     // The reason follows the file's name.
-    EXPECT_GT(messages[0].section(QLatin1Char('\n'), 1).trimmed().size(), 0)
-        << messages[0].toStdString();
+    EXPECT_GT(messages[0].section(QLatin1Char('\n'), 1).trimmed().size(), 0) << messages[0].toStdString();
     EXPECT_FALSE(endedBeforeMessage);
     EXPECT_TRUE(programEnded);
     // Nothing is left behind in place of or beside the file.

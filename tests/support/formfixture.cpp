@@ -88,10 +88,7 @@ void FormTest::click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
-void FormTest::choose(int selectorIndex)
-{
-    form->Combo1->setCurrentIndex(selectorIndex);
-}
+void FormTest::choose(int selectorIndex) { form->Combo1->setCurrentIndex(selectorIndex); }
 
 void FormTest::solve(const QString &a, const QString &b, const QString &c)
 {

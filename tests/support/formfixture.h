@@ -24,11 +24,11 @@ protected:
     void start();
 
     // The user's actions.
-    void type(QWidget *field, const QString &text);  // real key events, one per character
-    void typeChar(QWidget *field, QChar ch);         // one key event for any character
+    void type(QWidget *field, const QString &text); // real key events, one per character
+    void typeChar(QWidget *field, QChar ch);        // one key event for any character
     void press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
-    void click(QWidget *widget);                     // left mouse click in its middle
-    void choose(int selectorIndex);                  // picks an item of the selector
+    void click(QWidget *widget);    // left mouse click in its middle
+    void choose(int selectorIndex); // picks an item of the selector
     // Types a, b and c into empty fields and clicks Solve.
     void solve(const QString &a, const QString &b, const QString &c);
 

@@ -37,8 +37,7 @@ std::unique_ptr<ui::KeyboardLayouts> layoutsNamed(const char *names)
     xkb_context *context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
     EXPECT_TRUE(context);
     const xkb_rule_names rules{"evdev", "pc105", names, "", ""};
-    xkb_keymap *keymap = context ? xkb_keymap_new_from_names(context, &rules,
-                                                             XKB_KEYMAP_COMPILE_NO_FLAGS)
+    xkb_keymap *keymap = context ? xkb_keymap_new_from_names(context, &rules, XKB_KEYMAP_COMPILE_NO_FLAGS)
                                  : nullptr;
     EXPECT_TRUE(keymap) << "the layouts " << names << " do not compile";
     if (!keymap) {

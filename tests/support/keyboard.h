@@ -13,8 +13,8 @@ class QWidget;
 
 // X key codes of the keys of a PC keyboard, named by their Latin letter.
 namespace xkey {
-constexpr quint32 escape = 9, one = 10, q = 24, e = 26, r = 27, t = 28, y = 29, p = 33, d = 40,
-                  h = 43, j = 44, x = 53, c = 54, comma = 59;
+constexpr quint32 escape = 9, one = 10, q = 24, e = 26, r = 27, t = 28, y = 29, p = 33, d = 40, h = 43, j = 44,
+                  x = 53, c = 54, comma = 59;
 } // namespace xkey
 
 // The layouts that `setxkbmap -layout NAMES` sets up ("us,ru"), compiled

@@ -9,8 +9,8 @@ namespace {
 
 // а to я, then ё.
 constexpr std::array<const char *, 33> cyrillic = {
-    "a", "b", "v", "g", "d", "e", "zh", "z", "i", "j", "k", "l", "m", "n", "o", "p", "r",
-    "s", "t", "u", "f", "kh", "ts", "ch", "sh", "shch", "", "y", "", "e", "yu", "ya", "yo"};
+    "a", "b", "v", "g", "d",  "e",  "zh", "z",  "i",    "j", "k", "l", "m", "n",  "o",  "p", "r",
+    "s", "t", "u", "f", "kh", "ts", "ch", "sh", "shch", "",  "y", "",  "e", "yu", "ya", "yo"};
 
 std::string spelled(char16_t c)
 {

@@ -48,19 +48,24 @@ namespace tablerows {
 
 // A row named by a function of its content, rowName(row) beside its type.
 template <typename Row>
-concept NamedByContent = requires(const Row &row) {
-    { rowName(row) } -> std::convertible_to<std::string>;
+concept NamedByContent = requires(const Row &row)
+{
+    {
+        rowName(row)
+        } -> std::convertible_to<std::string>;
 };
 // A row whose first field is its name.
 template <typename Row>
-concept NamedByField = requires(const Row &row) {
-    { row.name } -> std::convertible_to<std::string_view>;
+concept NamedByField = requires(const Row &row)
+{
+    {
+        row.name
+        } -> std::convertible_to<std::string_view>;
 };
 
 // A row's test name: rowName(row) where it is declared, else its name field.
 template <typename Row>
-    requires NamedByContent<Row> || NamedByField<Row>
-std::string testName(const Row &row)
+requires NamedByContent<Row> || NamedByField<Row> std::string testName(const Row &row)
 {
     if constexpr (NamedByContent<Row>)
         return rowName(row);
@@ -74,7 +79,7 @@ std::string testName(const Row &row)
 // namespace of its rows; a PrintTo declared for the row itself (one that
 // prints the whole row) is taken over this one.
 template <typename Row>
-    requires NamedByContent<Row> || NamedByField<Row>
+requires NamedByContent<Row> || NamedByField<Row>
 void PrintTo(const Row &row, std::ostream *os)
 {
     if constexpr (NamedByField<Row>)

@@ -57,15 +57,15 @@ TEST_P(FieldLabels, LabelledByTheirLabelAlone)
     EXPECT_TRUE(labelsTheControl);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, FieldLabels,
-    ::testing::Values(LabelledControl{"Text1", "Label2", QStringLiteral("a =")},
-                      LabelledControl{"Text2", "Label3", QStringLiteral("b =")},
-                      LabelledControl{"Text3", "Label4", QStringLiteral("c =")},
-                      LabelledControl{"Text4", "Label9", QStringLiteral("x1 =")},
-                      LabelledControl{"Text5", "Label10", QStringLiteral("x2 =")},
-                      LabelledControl{"Combo1", "Label5", QStringLiteral("Округлять до:")}),
-    ByContent());
+INSTANTIATE_TEST_SUITE_P(Controls, FieldLabels,
+                         ::testing::Values(LabelledControl{"Text1", "Label2", QStringLiteral("a =")},
+                                           LabelledControl{"Text2", "Label3", QStringLiteral("b =")},
+                                           LabelledControl{"Text3", "Label4", QStringLiteral("c =")},
+                                           LabelledControl{"Text4", "Label9", QStringLiteral("x1 =")},
+                                           LabelledControl{"Text5", "Label10", QStringLiteral("x2 =")},
+                                           LabelledControl{"Combo1", "Label5",
+                                                           QStringLiteral("Округлять до:")}),
+                         ByContent());
 
 class ScreenReader : public FormTest {};
 
@@ -103,8 +103,7 @@ TEST_F(ScreenReader, SelectorHoldsItsChosenItemAsText)
     EXPECT_EQ(text->characterCount(), 2);
     EXPECT_EQ(text->text(0, 2), QStringLiteral("10"));
     int start = -1, end = -1;
-    EXPECT_EQ(text->textAtOffset(1, QAccessible::LineBoundary, &start, &end),
-              QStringLiteral("10"));
+    EXPECT_EQ(text->textAtOffset(1, QAccessible::LineBoundary, &start, &end), QStringLiteral("10"));
     EXPECT_EQ(std::pair(start, end), std::pair(0, 2));
     choose(-1); // nothing chosen
     EXPECT_EQ(text->characterCount(), 0);
@@ -131,8 +130,7 @@ TEST_F(ScreenReader, EmptyLabelHasNoName)
     EXPECT_EQ(empty->text(QAccessible::Name), QString());
     EXPECT_TRUE(labelsOf(form->Label8).isEmpty());
     // A label with a caption is still read by it.
-    EXPECT_EQ(accessible(form->Label6)->text(QAccessible::Name),
-              QStringLiteral("знаков после запятой"));
+    EXPECT_EQ(accessible(form->Label6)->text(QAccessible::Name), QStringLiteral("знаков после запятой"));
 }
 
 TEST_F(ScreenReader, HelpMenuIsNamedHelp)
@@ -181,8 +179,7 @@ TEST_F(ScreenReader, ResultBoxesAreNamedByTheirText)
     solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
     EXPECT_EQ(accessible(form->Label7)->text(QAccessible::Name), QStringLiteral("x1=2; x2=1"));
     EXPECT_EQ(accessible(form->Label11)->text(QAccessible::Name), QStringLiteral("1"));
-    EXPECT_EQ(accessible(form->Label11)->text(QAccessible::Description),
-              QStringLiteral("Дискриминант"));
+    EXPECT_EQ(accessible(form->Label11)->text(QAccessible::Description), QStringLiteral("Дискриминант"));
 }
 
 // What a screen reader is sent when a result comes: a notification that
@@ -212,10 +209,10 @@ TEST_F(Announcements, EachResultIsToldOnceWhenItComes)
     EXPECT_EQ(told().size(), 2);
     // By the access key, without roots.
     form->Text3->setText(QStringLiteral("5"));
-    QTest::sendKeyEvent(QTest::Press, form->Text1, static_cast<Qt::Key>(0x0420),
-                        QStringLiteral("р"), Qt::AltModifier);
-    QTest::sendKeyEvent(QTest::Release, form->Text1, static_cast<Qt::Key>(0x0420),
-                        QStringLiteral("р"), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Press, form->Text1, static_cast<Qt::Key>(0x0420), QStringLiteral("р"),
+                        Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, form->Text1, static_cast<Qt::Key>(0x0420), QStringLiteral("р"),
+                        Qt::AltModifier);
     ASSERT_EQ(told().size(), 3);
     EXPECT_EQ(told().back(), QStringLiteral("Нет решений; дискриминант -11"));
     // The coefficients from roots.

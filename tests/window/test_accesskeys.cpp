@@ -48,7 +48,7 @@ const LettersCase lettersCases[] = {
     {"us,ru,ua", "S", 39, u"sыі"},
     {"us,ru", "Comma", xkey::comma, u",б"},
     {"us,ru", "One", xkey::one, u"11"},
-    {"us,ru", "Escape", xkey::escape, u""},   // types no character
+    {"us,ru", "Escape", xkey::escape, u""}, // types no character
     {"us,ru", "Unknown", 0, u""},
 };
 
@@ -67,7 +67,8 @@ struct AltCase {
 
 std::string rowName(const AltCase &c)
 {
-    return join({namePart(c.layouts), (c.typed > 0x7f ? "AltCyrillic" : "Alt") + namePart(QString(QChar(c.typed).toUpper())),
+    return join({namePart(c.layouts),
+                 (c.typed > 0x7f ? "AltCyrillic" : "Alt") + namePart(QString(QChar(c.typed).toUpper())),
                  *c.presses ? c.presses : "Nothing"});
 }
 
@@ -78,8 +79,7 @@ protected:
     void countClicks()
     {
         for (ui::Button *b : form->findChildren<ui::Button *>())
-            QObject::connect(b, &QPushButton::clicked, form.get(),
-                    [this, b] { ++clicks[b->objectName()]; });
+            QObject::connect(b, &QPushButton::clicked, form.get(), [this, b] { ++clicks[b->objectName()]; });
     }
 };
 

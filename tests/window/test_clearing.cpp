@@ -12,8 +12,7 @@ class Clearing : public FormTest {
 protected:
     ui::TextBox *field(int n) const
     {
-        ui::TextBox *const all[] = {form->Text1, form->Text2, form->Text3, form->Text4,
-                                    form->Text5};
+        ui::TextBox *const all[] = {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5};
         return all[n - 1];
     }
     void expectFieldsEmpty()
@@ -130,8 +129,7 @@ TEST_F(Clearing, ALoadedJournalEntryShowsItsResultButEnablesNothing)
                                    [] { return QStringLiteral("10:00:00"); }};
     QFile file(pathOf(QString::fromLatin1(journal::logFileName)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(journal::encodeJournal({QStringLiteral("1) x1=2; x2=1"), QStringLiteral("2) x=3")},
-                                      clock));
+    file.write(journal::encodeJournal({QStringLiteral("1) x1=2; x2=1"), QStringLiteral("2) x=3")}, clock));
     file.close();
 
     create();

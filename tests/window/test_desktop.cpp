@@ -101,8 +101,8 @@ TEST_F(Style, OverflowArrowsAreTheStylesOwn)
 {
     ui::settleStyle(false);
     std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
-    for (const auto arrow : {QStyle::SP_ToolBarHorizontalExtensionButton,
-                             QStyle::SP_ToolBarVerticalExtensionButton}) {
+    for (const auto arrow :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
         for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
             QStyleOption option;
             option.direction = direction;
@@ -221,8 +221,8 @@ TEST(MessageIcons, OursAreDrawnAtEveryScale)
     const QString theme = QIcon::themeName();
     QIcon::setThemeName(QStringLiteral("tavrel-no-such-theme"));
     QList<QImage> kinds;
-    for (const auto kind : {QMessageBox::Question, QMessageBox::Information, QMessageBox::Warning,
-                            QMessageBox::Critical}) {
+    for (const auto kind :
+         {QMessageBox::Question, QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical}) {
         const QIcon icon = ui::messageIcon(kind);
         ASSERT_FALSE(icon.isNull()) << kind;
         for (const qreal scale : {1.0, 1.5, 2.0, 3.0}) {
@@ -292,8 +292,7 @@ TEST(Faces, HoldEveryWindows1251Character)
             bytes.append(static_cast<char>(b));
     const QString all = QStringDecoder("windows-1251").decode(bytes);
     ASSERT_EQ(all.size(), bytes.size());
-    for (const auto &[name, font] : {std::pair{"sans", ui::sansFont()},
-                                     std::pair{"bold", ui::sansFont(true)},
+    for (const auto &[name, font] : {std::pair{"sans", ui::sansFont()}, std::pair{"bold", ui::sansFont(true)},
                                      std::pair{"mono", ui::monoFont()}}) {
         const QFontMetrics metrics(font);
         for (const QChar ch : all)
@@ -314,8 +313,7 @@ TEST(WindowFonts, TheApplicationsFontIsGivenBack)
     const QList<QMenu *> menus = another.findChildren<QMenu *>();
     ASSERT_FALSE(menus.isEmpty());
     for (const QMenu *menu : menus)
-        EXPECT_EQ(menu->font().toString(), QApplication::font(menu).toString())
-            << menu->title().toStdString();
+        EXPECT_EQ(menu->font().toString(), QApplication::font(menu).toString()) << menu->title().toStdString();
 }
 
 // --- The result boxes -------------------------------------------------------
@@ -420,8 +418,7 @@ TEST_F(ResultBoxes, TabPassesThemBy)
         ASSERT_EQ(focused(), box);
         press(box, Qt::Key_Tab);
         ASSERT_NE(focused(), nullptr);
-        EXPECT_EQ(qobject_cast<QLabel *>(focused()), nullptr)
-            << focused()->objectName().toStdString();
+        EXPECT_EQ(qobject_cast<QLabel *>(focused()), nullptr) << focused()->objectName().toStdString();
     }
 }
 

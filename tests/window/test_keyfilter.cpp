@@ -39,18 +39,19 @@ void PrintTo(const RuleCase &r, std::ostream *os)
         *os << '\'' << static_cast<char>(r.code) << '\'';
     else
         *os << r.code;
-    *os << ", " << r.caret << ", u\"" << QString::fromUtf16(r.text).toStdString() << "\", "
-        << r.allowSign << ", " << r.allowComma << ", " << r.result << '}';
+    *os << ", " << r.caret << ", u\"" << QString::fromUtf16(r.text).toStdString() << "\", " << r.allowSign
+        << ", " << r.allowComma << ", " << r.result << '}';
 }
 
 std::string rowName(const RuleCase &r)
 {
-    const std::string code = r.code > ' ' && r.code < 0x7f
-                                 ? namePart(std::string(1, static_cast<char>(r.code)))
-                                 : "Code" + namePart(static_cast<double>(r.code));
+    const std::string code = r.code > ' ' && r.code < 0x7f ? namePart(std::string(1, static_cast<char>(r.code)))
+                                                           : "Code" + namePart(static_cast<double>(r.code));
     return join({code, "At" + std::to_string(r.caret), "In" + namePart(QString::fromUtf16(r.text)),
                  r.allowSign ? "Sign" : "NoSign", r.allowComma ? "Comma" : "NoComma",
-                 r.result == 0 ? "Dropped" : r.result == r.code ? "Taken" : "TakenAsComma"});
+                 r.result == 0        ? "Dropped"
+                 : r.result == r.code ? "Taken"
+                                      : "TakenAsComma"});
 }
 
 class FilterRule : public ::testing::TestWithParam<RuleCase> {};
@@ -59,8 +60,7 @@ TEST_P(FilterRule, GivesTheCodeBackOrZero)
 {
     const RuleCase &r = GetParam();
     const auto code = static_cast<std::int16_t>(r.code);
-    EXPECT_EQ(keyfilter::filtered(code, r.caret, QString::fromUtf16(r.text), r.allowSign,
-                                  r.allowComma),
+    EXPECT_EQ(keyfilter::filtered(code, r.caret, QString::fromUtf16(r.text), r.allowSign, r.allowComma),
               r.result);
 }
 
@@ -76,9 +76,9 @@ const RuleCase ruleCases[] = {
     {',', 1, u"5", false, true, ','},
     {'0', 3, u"--5", false, false, '0'},
     {'9', 0, u"", false, false, '9'},
-    {'/', 0, u"", true, true, 0},  // just below '0'
-    {':', 0, u"", true, true, 0},  // just above '9'
-    {'*', 0, u"", true, true, 0},  // just below '+'
+    {'/', 0, u"", true, true, 0}, // just below '0'
+    {':', 0, u"", true, true, 0}, // just above '9'
+    {'*', 0, u"", true, true, 0}, // just below '+'
     {13, 0, u"", true, true, 0},
     {27, 0, u"", true, true, 0},
     {127, 0, u"", true, true, 0},
@@ -122,8 +122,8 @@ struct KeyCase {
 
 struct FieldState {
     QString text;
-    int caret = 0;       // without a selection
-    int selStart = -1;   // with one
+    int caret = 0;     // without a selection
+    int selStart = -1; // with one
     QString selected;
 };
 
@@ -149,9 +149,8 @@ FieldState parse(const char16_t *picture)
 
 void PrintTo(const Stroke &s, std::ostream *os)
 {
-    *os << "{key 0x" << std::hex << s.key << std::dec << ", modifiers 0x" << std::hex
-        << s.mods.toInt() << std::dec << ", u\"" << QString::fromUtf16(s.text).toStdString()
-        << "\"}";
+    *os << "{key 0x" << std::hex << s.key << std::dec << ", modifiers 0x" << std::hex << s.mods.toInt()
+        << std::dec << ", u\"" << QString::fromUtf16(s.text).toStdString() << "\"}";
 }
 
 void PrintTo(const KeyCase &k, std::ostream *os)
@@ -159,9 +158,8 @@ void PrintTo(const KeyCase &k, std::ostream *os)
     static const char *const filters[] = {"Accepts", "GivesComma", "Drops", "NotAsked"};
     *os << "{\"" << k.name << "\", u\"" << QString::fromUtf16(k.before).toStdString() << "\", ";
     PrintTo(k.stroke, os);
-    *os << ", " << filters[static_cast<int>(k.filter)] << ", u\""
-        << QString::fromUtf16(k.after).toStdString() << "\", " << std::boolalpha << k.clearEnabled
-        << "}";
+    *os << ", " << filters[static_cast<int>(k.filter)] << ", u\"" << QString::fromUtf16(k.after).toStdString()
+        << "\", " << std::boolalpha << k.clearEnabled << "}";
 }
 
 struct Field {
@@ -229,8 +227,7 @@ protected:
     std::vector<std::int16_t> asked, left;
 };
 
-class KeyTable : public NumberField,
-                 public ::testing::WithParamInterface<std::tuple<KeyCase, Field>> {};
+class KeyTable : public NumberField, public ::testing::WithParamInterface<std::tuple<KeyCase, Field>> {};
 
 TEST_P(KeyTable, KeyOnField)
 {
@@ -252,9 +249,7 @@ TEST_P(KeyTable, KeyOnField)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(left, std::vector<std::int16_t>{0});
         break;
-    case Filter::NotAsked:
-        EXPECT_TRUE(asked.empty());
-        break;
+    case Filter::NotAsked: EXPECT_TRUE(asked.empty()); break;
     }
     expectState(row.after);
     EXPECT_EQ(form->Command2->isEnabled(), row.clearEnabled);
@@ -360,8 +355,7 @@ std::string rowName(const std::tuple<KeyCase, Field> &row)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTable,
-                         ::testing::Combine(::testing::ValuesIn(keyCases),
-                                            ::testing::ValuesIn(fields)),
+                         ::testing::Combine(::testing::ValuesIn(keyCases), ::testing::ValuesIn(fields)),
                          ByContent());
 
 // --- Sequences of keys -------------------------------------------------------
@@ -402,8 +396,7 @@ TEST_F(NumberField, EachCharacterOfOneKeyEventIsFiltered)
 {
     startOn(fields[1]);
     prepare(u"5|");
-    QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QStringLiteral("1a,-2,"),
-                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QStringLiteral("1a,-2,"), Qt::NoModifier);
     EXPECT_EQ(field->text(), QStringLiteral("51,2"));
     EXPECT_EQ(asked, (std::vector<std::int16_t>{'1', 'a', ',', '-', '2', ','}));
     EXPECT_TRUE(form->Command2->isEnabled());
@@ -457,8 +450,7 @@ TEST_P(PasteKeys, PasteNothing)
 
 INSTANTIATE_TEST_SUITE_P(Keys, PasteKeys,
                          ::testing::Values(Shortcut{"CtrlV", Qt::Key_V, ctrl, QKeySequence::Paste},
-                                           Shortcut{"ShiftInsert", Qt::Key_Insert, shift,
-                                                    QKeySequence::Paste}),
+                                           Shortcut{"ShiftInsert", Qt::Key_Insert, shift, QKeySequence::Paste}),
                          ByContent());
 
 // Undo and redo would bring back texts that were never typed: here the one
@@ -485,14 +477,13 @@ TEST_P(UndoKeys, ChangeNothing)
     EXPECT_FALSE(form->Command2->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, UndoKeys,
-    ::testing::Values(Shortcut{"CtrlZ", Qt::Key_Z, ctrl, QKeySequence::Undo},
-                      Shortcut{"AltBackspace", Qt::Key_Backspace, Qt::AltModifier,
-                               QKeySequence::Undo},
-                      Shortcut{"CtrlShiftZ", Qt::Key_Z, ctrl | shift, QKeySequence::Redo},
-                      Shortcut{"CtrlY", Qt::Key_Y, ctrl, QKeySequence::Redo}),
-    ByContent());
+INSTANTIATE_TEST_SUITE_P(Keys, UndoKeys,
+                         ::testing::Values(Shortcut{"CtrlZ", Qt::Key_Z, ctrl, QKeySequence::Undo},
+                                           Shortcut{"AltBackspace", Qt::Key_Backspace, Qt::AltModifier,
+                                                    QKeySequence::Undo},
+                                           Shortcut{"CtrlShiftZ", Qt::Key_Z, ctrl | shift, QKeySequence::Redo},
+                                           Shortcut{"CtrlY", Qt::Key_Y, ctrl, QKeySequence::Redo}),
+                         ByContent());
 
 TEST_F(OtherRoute, CutKeysLeaveTheText)
 {
@@ -531,7 +522,7 @@ TEST_F(OtherRoute, ContextMenuOffersNothingThatChangesTheText)
         if (!a->isSeparator())
             a->trigger();
     EXPECT_EQ(field->text(), QStringLiteral("1,5"));
-    EXPECT_EQ(field->selectedText(), QStringLiteral("1,5")); // Select All ran
+    EXPECT_EQ(field->selectedText(), QStringLiteral("1,5"));           // Select All ran
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(",")); // so did Copy
     EXPECT_FALSE(form->Command2->isEnabled());
 }
@@ -566,8 +557,7 @@ bool dropText(QWidget *w, const QString &text)
     QMimeData data;
     data.setText(text);
     const QPointF at = w->rect().center();
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                          Qt::NoModifier);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     enter.setAccepted(false);
     QApplication::sendEvent(w, &enter);
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -620,7 +610,6 @@ TEST_F(OtherRoute, InputMethodCommitIsFilteredCharacterByCharacter)
     EXPECT_EQ(field->text(), QStringLiteral("1,2"));
     EXPECT_EQ(asked, (std::vector<std::int16_t>{'1', 'a', ',', '2'}));
     EXPECT_TRUE(form->Command2->isEnabled());
-
 }
 
 // The caret and the text are read anew before each character of a commit.

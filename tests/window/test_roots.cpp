@@ -10,8 +10,8 @@ struct RootsCase {
 
 void PrintTo(const RootsCase &r, std::ostream *os)
 {
-    *os << "{\"" << r.x1 << "\", \"" << r.x2 << "\", " << r.selector << ", \"" << r.b << "\", \""
-        << r.c << "\"}";
+    *os << "{\"" << r.x1 << "\", \"" << r.x2 << "\", " << r.selector << ", \"" << r.b << "\", \"" << r.c
+        << "\"}";
 }
 
 std::string rowName(const RootsCase &r)
@@ -38,12 +38,8 @@ TEST_P(RootsTable, WritesTheReducedEquation)
 
 const RootsCase rootsCases[] = {
     // x1, x2, selector index, Text2 (b), Text3 (c)
-    {"2", "1", 2, "-3", "2"},
-    {"0,1", "0,2", 2, "-0,3", "0,02"},
-    {"0,1", "0,2", 0, "-0", "0"},
-    {"1,2345", "0", 2, "-1,23", "0"},
-    {"-2", "-3", 2, "5", "6"},
-    {"0", "0", 2, "0", "0"},
+    {"2", "1", 2, "-3", "2"},         {"0,1", "0,2", 2, "-0,3", "0,02"}, {"0,1", "0,2", 0, "-0", "0"},
+    {"1,2345", "0", 2, "-1,23", "0"}, {"-2", "-3", 2, "5", "6"},         {"0", "0", 2, "0", "0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Roots, RootsTable, ::testing::ValuesIn(rootsCases), ByContent());

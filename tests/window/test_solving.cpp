@@ -11,8 +11,8 @@ struct SolveCase {
 
 void PrintTo(const SolveCase &s, std::ostream *os)
 {
-    *os << "{\"" << s.a << "\", \"" << s.b << "\", \"" << s.c << "\", " << s.selector << ", \""
-        << s.result << "\", \"" << s.discriminant << "\"}";
+    *os << "{\"" << s.a << "\", \"" << s.b << "\", \"" << s.c << "\", " << s.selector << ", \"" << s.result
+        << "\", \"" << s.discriminant << "\"}";
 }
 
 std::string rowName(const SolveCase &s)
@@ -104,19 +104,19 @@ const std::string writtenOut1E198 = "1" + std::string(198, '0');
 
 const FailCase failCases[] = {
     // a, b, c
-    {"0", "2", "1"},                       // no square term
+    {"0", "2", "1"}, // no square term
     {"0", "0", "0"},
     {"0", "0", "5"},
-    {"1", "", "1"},                        // no number
+    {"1", "", "1"}, // no number
     {"-", "1", "1"},
     {"1", "+", "1"},
     {"1", ",", "1"},
     {"", "", ""},
     {"5-", "1", "1"},
-    {"1", writtenOut1E198.c_str(), "1"},   // b² overflows
-    {"1E300", "1", "1E300"},               // the discriminant overflows
+    {"1", writtenOut1E198.c_str(), "1"}, // b² overflows
+    {"1E300", "1", "1E300"},             // the discriminant overflows
     {"-1E300", "1E150", "1E300"},
-    {"1E-300", "1E100", "1"},              // a root overflows
+    {"1E-300", "1E100", "1"}, // a root overflows
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, SolveFailure, ::testing::ValuesIn(failCases), ByContent());

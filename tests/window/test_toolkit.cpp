@@ -171,7 +171,9 @@ TEST_F(Toolkit, FrameCaptionFollowsItsTextAndFont)
         option.initFrom(frame);
         option.text = frame->title();
         option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame).width();
+        return frame->style()
+            ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame)
+            .width();
     };
     const int before = captionWidth();
     EXPECT_EQ(before, frame->fontMetrics().horizontalAdvance(frame->title()));

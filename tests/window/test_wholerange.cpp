@@ -29,8 +29,7 @@ TEST_P(WholeRangeSolve, ShowsTheRightRootsAndDiscriminant)
     choose(row.selector);
     // Set, not typed: texts in exponent form come into the fields only from
     // the program itself.
-    solveAgain(QString::fromStdString(row.a), QString::fromStdString(row.b),
-               QString::fromStdString(row.c));
+    solveAgain(QString::fromStdString(row.a), QString::fromStdString(row.b), QString::fromStdString(row.c));
     EXPECT_EQ(form->Label7->text(), QString::fromUtf8(row.result));
     EXPECT_EQ(form->Label11->text(), QString::fromUtf8(row.discriminant));
 }
@@ -39,27 +38,23 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, WholeRangeSolve,
     ::testing::Values(
         // b² and 4ac below the smallest double: D < 0 all the same, shown.
-        RangeSolveCase{"ProductsUnderflowNoRoot", "-5,6550996930632804E-248",
-                       "1,1531377116263571E-286", "-8,909869763708953E-135", 2, "Нет решений",
-                       "-2,01544807063937E-381"},
-        RangeSolveCase{"TinyAAndBNoRoot", "1E-300", "1E-300", "1E-140", 2, "Нет решений",
-                       "-4E-440"},
+        RangeSolveCase{"ProductsUnderflowNoRoot", "-5,6550996930632804E-248", "1,1531377116263571E-286",
+                       "-8,909869763708953E-135", 2, "Нет решений", "-2,01544807063937E-381"},
+        RangeSolveCase{"TinyAAndBNoRoot", "1E-300", "1E-300", "1E-140", 2, "Нет решений", "-4E-440"},
         // b² and 4ac beyond the range, D and the roots ordinary.
         RangeSolveCase{"ProductsOverflowTwoRoots", "1E+155", "-2,0000000001E+155", "1E+155", 2,
                        "x1=1,00; x2=0,99", "4,0000000001E+300"},
         // D below the smallest double beside two roots.
-        RangeSolveCase{"DUnderflowsTwoRoots", "4,94065645841247E-324", "-1E-180",
-                       "4,94065645841247E-324", 2, "x1=2,0240225330731E+143; x2=4,94E-144",
-                       "1E-360"},
+        RangeSolveCase{"DUnderflowsTwoRoots", "4,94065645841247E-324", "-1E-180", "4,94065645841247E-324", 2,
+                       "x1=2,0240225330731E+143; x2=4,94E-144", "1E-360"},
         RangeSolveCase{"CBelowTheRangeIsItself", "1", "0", "-0," + zeros400 + "1", 2,
                        "x1=3,16E-201; x2=-3,16E-201", "4E-401"},
         // Fifteen digits carry into the integer part; the cut keeps it.
-        RangeSolveCase{"CarryToTenWithNoDecimals", "1", "-10", "0,00000000000002", 0,
-                       "x1=10; x2=2E-15", "99,9999999999999"},
-        RangeSolveCase{"CarryToTenWithTwoDecimals", "1", "-10", "0,00000000000002", 2,
-                       "x1=10; x2=2E-15", "99,9999999999999"},
-        RangeSolveCase{"CarryToAThousand", "1", "-999,9999999999998", "0", 0, "x1=1000; x2=0",
-                       "1000000"},
+        RangeSolveCase{"CarryToTenWithNoDecimals", "1", "-10", "0,00000000000002", 0, "x1=10; x2=2E-15",
+                       "99,9999999999999"},
+        RangeSolveCase{"CarryToTenWithTwoDecimals", "1", "-10", "0,00000000000002", 2, "x1=10; x2=2E-15",
+                       "99,9999999999999"},
+        RangeSolveCase{"CarryToAThousand", "1", "-999,9999999999998", "0", 0, "x1=1000; x2=0", "1000000"},
         RangeSolveCase{"CarryToAMillion", "1", "-999999,9999999999", "0", 0, "x1=1000000; x2=0",
                        "1000000000000"},
         // From 1E+15 on the text of a root is kept whole.
@@ -76,8 +71,7 @@ TEST_F(WholeRangeSolve, ATypedValueBelowTheRangeIsItself)
 {
     start();
     choose(2);
-    solve(QStringLiteral("1"), QStringLiteral("-2"),
-          QString::fromStdString("0," + zeros400 + "1"));
+    solve(QStringLiteral("1"), QStringLiteral("-2"), QString::fromStdString("0," + zeros400 + "1"));
     EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=5E-402"));
     EXPECT_EQ(form->Label11->text(), QStringLiteral("4"));
 }
@@ -89,8 +83,7 @@ struct RangeRootsCase {
     const char *b, *c; // Text2, Text3
 };
 
-class WholeRangeCoefficients : public FormTest,
-                               public ::testing::WithParamInterface<RangeRootsCase> {};
+class WholeRangeCoefficients : public FormTest, public ::testing::WithParamInterface<RangeRootsCase> {};
 
 TEST_P(WholeRangeCoefficients, WritesCoefficientsThatReadBack)
 {
@@ -106,11 +99,10 @@ TEST_P(WholeRangeCoefficients, WritesCoefficientsThatReadBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, WholeRangeCoefficients,
-    ::testing::Values(
-        RangeRootsCase{"LargestDouble", "1,79769313486231E+308", "0", 2,
-                       "-1,79769313486231E+308", "0"},
-        RangeRootsCase{"CarryInTheProduct", "999,9999999999998", "1", 0, "-1001", "1000"},
-        RangeRootsCase{"ProductBelowTheRange", "1E-200", "1E-200", 2, "-2E-200", "1E-400"}),
+    ::testing::Values(RangeRootsCase{"LargestDouble", "1,79769313486231E+308", "0", 2, "-1,79769313486231E+308",
+                                     "0"},
+                      RangeRootsCase{"CarryInTheProduct", "999,9999999999998", "1", 0, "-1001", "1000"},
+                      RangeRootsCase{"ProductBelowTheRange", "1E-200", "1E-200", 2, "-2E-200", "1E-400"}),
     ByContent());
 
 // A written coefficient reads back: b typed in again as a root.

@@ -14,8 +14,8 @@ struct Place {
 
 void PrintTo(const Place &p, std::ostream *os)
 {
-    *os << '{' << p.name << ", " << p.parent << ", " << p.left << ", " << p.top << ", " << p.width
-        << ", " << p.height << '}';
+    *os << '{' << p.name << ", " << p.parent << ", " << p.left << ", " << p.top << ", " << p.width << ", "
+        << p.height << '}';
 }
 std::string rowName(const Place &p) { return p.name; }
 
@@ -34,40 +34,23 @@ TEST_P(ControlPlaces, AtTheirPlaceInTwips)
 // The window's own controls and each frame's, as the frames group them.
 const Place places[] = {
     // name, parent, left, top, width, height
-    {"Frame1",   "client",   120,    60,  1932,  2472},
-    {"Text1",    "client",   600,   600,  1332,   288},
-    {"Text2",    "client",   600,  1080,  1332,   288},
-    {"Text3",    "client",   600,  1560,  1332,   288},
-    {"Frame3",   "client",  2160,    60,  3912,  2472},
-    {"Frame2",   "client",   120,  2580,  5952,   972},
-    {"Frame4",   "client",   120,  3600,  5952,  1032},
-    {"Command5", "client",  4260,  4140,  1692,   372},
-    {"Command2", "client",   540,  4740,  1692,   372},
-    {"Command4", "client",  2412,  4740,  1680,   372},
-    {"Command3", "client",  4260,  4752,  1692,   372},
-    {"Label1",   "Frame1",   360,   240,  1452,   252},
-    {"Label2",   "Frame1",   120,   540,   372,   252},
-    {"Label3",   "Frame1",   120,  1020,   372,   252},
-    {"Label4",   "Frame1",   120,  1500,   372,   252},
-    {"Command1", "Frame1",   480,  1980,  1332,   372},
-    {"Label7",   "Frame2",   144,   324,  3504,   420},
-    {"Label12",  "Frame2",  3708,     0,  1272,   192},
-    {"Label11",  "Frame2",  3708,   324,  2124,   408},
-    {"Label5",   "Frame3",   120,   240,  1152,   252},
-    {"Combo1",   "Frame3",  1356,   216,   576,   288},
-    {"Label6",   "Frame3",  1980,   240,  1824,   252},
-    {"Label8",   "Frame3",   120,   600,   432,   252},
-    {"Check3",   "Frame3",  1440,   576,  2352,   252},
-    {"List1",    "Frame3",   120,   840,  3672,  1008},
-    {"Command6", "Frame3",   108,  1980,  1176,   372},
-    {"Command7", "Frame3",  1332,  1980,  1200,   372},
-    {"Command8", "Frame3",  2592,  1980,  1200,   372},
-    {"Label9",   "Frame4",   120,   240,   372,   252},
-    {"Text4",    "Frame4",   540,   240,  1692,   288},
-    {"Label10",  "Frame4",   120,   600,   372,   252},
-    {"Text5",    "Frame4",   540,   600,  1692,   288},
-    {"Check1",   "Frame4",  2400,   240,  2112,   192},
-    {"Check2",   "Frame4",  2400,   564,  1656,   288},
+    {"Frame1", "client", 120, 60, 1932, 2472},     {"Text1", "client", 600, 600, 1332, 288},
+    {"Text2", "client", 600, 1080, 1332, 288},     {"Text3", "client", 600, 1560, 1332, 288},
+    {"Frame3", "client", 2160, 60, 3912, 2472},    {"Frame2", "client", 120, 2580, 5952, 972},
+    {"Frame4", "client", 120, 3600, 5952, 1032},   {"Command5", "client", 4260, 4140, 1692, 372},
+    {"Command2", "client", 540, 4740, 1692, 372},  {"Command4", "client", 2412, 4740, 1680, 372},
+    {"Command3", "client", 4260, 4752, 1692, 372}, {"Label1", "Frame1", 360, 240, 1452, 252},
+    {"Label2", "Frame1", 120, 540, 372, 252},      {"Label3", "Frame1", 120, 1020, 372, 252},
+    {"Label4", "Frame1", 120, 1500, 372, 252},     {"Command1", "Frame1", 480, 1980, 1332, 372},
+    {"Label7", "Frame2", 144, 324, 3504, 420},     {"Label12", "Frame2", 3708, 0, 1272, 192},
+    {"Label11", "Frame2", 3708, 324, 2124, 408},   {"Label5", "Frame3", 120, 240, 1152, 252},
+    {"Combo1", "Frame3", 1356, 216, 576, 288},     {"Label6", "Frame3", 1980, 240, 1824, 252},
+    {"Label8", "Frame3", 120, 600, 432, 252},      {"Check3", "Frame3", 1440, 576, 2352, 252},
+    {"List1", "Frame3", 120, 840, 3672, 1008},     {"Command6", "Frame3", 108, 1980, 1176, 372},
+    {"Command7", "Frame3", 1332, 1980, 1200, 372}, {"Command8", "Frame3", 2592, 1980, 1200, 372},
+    {"Label9", "Frame4", 120, 240, 372, 252},      {"Text4", "Frame4", 540, 240, 1692, 288},
+    {"Label10", "Frame4", 120, 600, 372, 252},     {"Text5", "Frame4", 540, 600, 1692, 288},
+    {"Check1", "Frame4", 2400, 240, 2112, 192},    {"Check2", "Frame4", 2400, 564, 1656, 288},
 };
 
 INSTANTIATE_TEST_SUITE_P(Controls, ControlPlaces, ::testing::ValuesIn(places), ByContent());
@@ -178,11 +161,11 @@ TEST_F(MainWindow, TabWalksTheControlsInOrderAndBack)
 {
     start();
     form->Command2->setEnabled(true); // so that the walk meets every control
-    const QList<QWidget *> order = {
-        form->Text1,    form->Text2,    form->Text3,    form->Command2, form->Combo1,
-        form->List1,    form->Command4, form->Command3, form->Text4,    form->Text5,
-        form->Check1,   form->Check2,   form->Command5, form->Command6, form->Command7,
-        form->Command1, form->Check3,   form->Command8, form->Text1};
+    const QList<QWidget *> order = {form->Text1,    form->Text2,    form->Text3,    form->Command2,
+                                    form->Combo1,   form->List1,    form->Command4, form->Command3,
+                                    form->Text4,    form->Text5,    form->Check1,   form->Check2,
+                                    form->Command5, form->Command6, form->Command7, form->Command1,
+                                    form->Check3,   form->Command8, form->Text1};
     for (QWidget *w : {form->Command4, form->Command6, form->Command7})
         w->setEnabled(true);
     for (qsizetype i = 1; i < order.size(); ++i) {
@@ -264,10 +247,10 @@ TEST_F(MainWindow, SolveByMouseSpaceEnterAndAccessKey)
     ASSERT_TRUE(ui::moveFocus(form->Command1));
     press(form->Command1, Qt::Key_Enter, Qt::KeypadModifier);
     // Alt+Р, the access key of «&Решить».
-    QTest::sendKeyEvent(QTest::Press, form->Text2, static_cast<Qt::Key>(0x0420),
-                        QStringLiteral("р"), Qt::AltModifier);
-    QTest::sendKeyEvent(QTest::Release, form->Text2, static_cast<Qt::Key>(0x0420),
-                        QStringLiteral("р"), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Press, form->Text2, static_cast<Qt::Key>(0x0420), QStringLiteral("р"),
+                        Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, form->Text2, static_cast<Qt::Key>(0x0420), QStringLiteral("р"),
+                        Qt::AltModifier);
     EXPECT_EQ(form->List1->entryCount(), 5);
     EXPECT_EQ(form->Label7->text(), QStringLiteral("x1=2; x2=1"));
     EXPECT_EQ(focused(), form->Text1);
