@@ -23,7 +23,8 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-transla
 TEST_PACKAGES  := libgtest-dev libgmock-dev libbenchmark-dev libsm-dev libmpfr-dev libgsl-dev \
                   xvfb xauth xdotool x11-utils x11-xkb-utils xclip imagemagick openbox \
                   desktop-file-utils appstream dpkg-dev file lintian man-db \
-                  python3-pyatspi at-spi2-core dbus orca strace poppler-utils qt6-gtk-platformtheme
+                  python3-pyatspi at-spi2-core dbus orca strace poppler-utils qt6-gtk-platformtheme \
+                  clang-format-14
 PACKAGE_PACKAGES := dpkg-dev file
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 TIDY_PACKAGES  := clang-tidy-14
@@ -63,7 +64,10 @@ run: deps
 	@mkdir -p build/run
 	@cd build/run && ../../scripts/run-tavrel.sh ../default/tavrel
 
+# The layout of the sources is checked first (.clang-format): an unformatted
+# file fails the run before anything is built.
 test: test-deps
+	scripts/check-format.sh
 	$(MAKE) --no-print-directory test-default
 	$(MAKE) --no-print-directory test-asan
 
