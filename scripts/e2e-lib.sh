@@ -87,6 +87,20 @@ end_checks() {
   if ((failures == 0)); then rm -rf "$work"; else echo "kept for inspection: $work" >&2; fi
 }
 
+# report_checks WHAT — the program's own output, where it wrote any, then
+# the count of failed checks and exit 1, or "all WHAT checks passed".
+report_checks() {
+  if [[ -s $work/app.log ]]; then
+    echo "--- the program's own output:"
+    cat "$work/app.log"
+  fi
+  if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "all $1 checks passed"
+}
+
 # begin_session NAME — a temporary folder $work (NAME.XXXXXX) with the
 # private environment in it; at exit the program and the X server are stopped
 # and the folder removed.

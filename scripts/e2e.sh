@@ -210,12 +210,4 @@ else
   fail "openbox did not start"
 fi
 
-if [[ -s $work/app.log ]]; then
-  echo "--- the program's own output:"
-  cat "$work/app.log"
-fi
-if ((failures > 0)); then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "all end-to-end checks passed"
+report_checks end-to-end

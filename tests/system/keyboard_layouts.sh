@@ -156,12 +156,4 @@ run_with() {
 run_with us,ru 0 1
 run_with ru,us 1 0
 
-if [[ -s $work/app.log ]]; then
-  echo "--- the program's own output:"
-  cat "$work/app.log"
-fi
-if ((failures > 0)); then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "all keyboard checks passed"
+report_checks keyboard

@@ -107,8 +107,4 @@ checks() {
 }
 checks
 
-if [[ -s $work/app.log ]]; then
-  echo "--- the program's own output:"
-  cat "$work/app.log"
-fi
-((failures == 0)) || { echo "$failures check(s) failed" >&2; exit 1; }
+report_checks "solution window place"

@@ -88,10 +88,4 @@ check "log.txt holds the header and the five entries in Windows-1251" \
 check "every line of log.txt ends with CR LF, the last one too" \
   test "$(LC_ALL=C grep -c $'[^\r]$' "$log")" -eq 0 -a "$(tail -c2 "$log" | od -An -tx1)" == " 0d 0a"
 
-if ((failures > 0)); then
-  echo "--- the program's own output:"
-  cat "$work/app.log"
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "all checks of typed decimals passed"
+report_checks "typed decimals"
