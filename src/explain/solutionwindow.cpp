@@ -58,6 +58,14 @@ QFont stepsFont()
     return font;
 }
 
+// The verdict in bold, in the window's own font.
+QFont verdictFont()
+{
+    QFont font;
+    font.setBold(true);
+    return font;
+}
+
 // The steps of an example, laid out in the steps' font and drawn at each
 // quarter pixel: that loads the faces of their plain, bold and large text
 // and of the characters that come from another face, as the steps view
@@ -116,6 +124,8 @@ void SolutionWindow::loadFacesAfterFirstPaint(Form1 *form)
             "перетаскивание или стрелки — сдвиг, двойной щелчок или Home — "
             "исходный вид");
         ui::cacheGlyphs(QApplication::font(), labels);
+        ui::cacheGlyphs(verdictFont(), QStringLiteral("Уравнение не квадратное: bx + c = 0 В главном окне "
+                                                      "показан результат другого уравнения; «»"));
     });
 }
 
@@ -123,7 +133,8 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
 {
     setObjectName(QStringLiteral("solutionWindow"));
     setWindowTitle(QStringLiteral("Подробное решение"));
-    setWindowIcon(ui::programIcon());
+    // The main window's icon itself, whose pictures are drawn already.
+    setWindowIcon(form->windowIcon());
     // The program ends with its main window, not with this one.
     setAttribute(Qt::WA_QuitOnClose, false);
     // A window to screen readers, named by its title, as the main window is;
@@ -136,7 +147,8 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     verdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     verdictLabel->setStyleSheet(
         QStringLiteral("QLabel { background: #fff4e5; color: #7a3b00; border: 1px solid #e8b070;"
-                       " border-radius: 3px; padding: 6px; font-weight: bold; }"));
+                       " border-radius: 3px; padding: 6px; }"));
+    verdictLabel->setFont(verdictFont());
     // Read by its text: the reason itself, not a fixed name.
     ui::presentByText(verdictLabel);
 

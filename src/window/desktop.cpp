@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace ui {
 
@@ -163,9 +165,17 @@ public:
 
 // Draws the vector picture anew for every size, so the icon is sharp at any
 // scale of the screen. The picture is read once, when first drawn, and its
-// copies share it.
+// copies share it; each picture is drawn once, so that every window given
+// this icon hands the window manager the pictures drawn for the first.
 class VectorIconEngine : public DrawnIconEngine {
 public:
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap &drawn = (*drawn_)[{size.width(), size.height(), mode, state}];
+        if (drawn.isNull())
+            drawn = DrawnIconEngine::pixmap(size, mode, state);
+        return drawn;
+    }
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
         if (!picture_)
@@ -188,6 +198,9 @@ public:
 
 private:
     std::shared_ptr<QSvgRenderer> picture_;
+    // By width, height, mode and state.
+    using Pictures = std::map<std::tuple<int, int, QIcon::Mode, QIcon::State>, QPixmap>;
+    std::shared_ptr<Pictures> drawn_ = std::make_shared<Pictures>();
 };
 
 } // namespace
