@@ -69,6 +69,29 @@ int writeAllAt(int fd, QByteArrayView bytes, off_t at)
     return 0;
 }
 
+// A long content is written in pieces of this size. Each piece is sent on
+// its way to the disk as soon as it is written, so that the disk works on
+// it while the next one is copied, and the sync at the end waits only for
+// the last ones.
+constexpr qsizetype writebackPiece = qsizetype(256) << 10;
+
+// Writes the whole content from the file's start, piece by piece, or gives
+// the error number. Starting a piece's writeback only asks for it (it waits
+// for nothing, so it takes no write error away from the sync that must
+// follow); the last piece is left to that sync.
+int writeContent(int fd, QByteArrayView bytes)
+{
+    for (qsizetype at = 0; at < bytes.size(); at += writebackPiece) {
+        const QByteArrayView piece = bytes.sliced(at, std::min(writebackPiece, bytes.size() - at));
+        if (const int error = writeAllAt(fd, piece, static_cast<off_t>(at)))
+            return error;
+        if (at + piece.size() < bytes.size())
+            ::sync_file_range(fd, static_cast<off_t>(at), static_cast<off_t>(piece.size()),
+                              SYNC_FILE_RANGE_WRITE);
+    }
+    return 0;
+}
+
 // Everything a descriptor of a regular file holds, from its start.
 bool readAll(int fd, QByteArray &into)
 {
@@ -375,7 +398,7 @@ int rewriteContent(int fd, QByteArrayView content, bool &touched)
     touched = true;
     if (size < st.st_size && ::ftruncate(fd, size) != 0)
         return errno;
-    if (const int error = writeAllAt(fd, content, 0))
+    if (const int error = writeContent(fd, content))
         return error;
     return syncRetrying(fd);
 }
@@ -484,7 +507,7 @@ int giveModeOf(const Target &t, int fd)
 // made but not named.
 int prepareNewFile(const Target &t, NewFile &fresh, bool unnamed, QByteArrayView bytes)
 {
-    if (const int error = writeAllAt(fresh.fd(), bytes, 0))
+    if (const int error = writeContent(fresh.fd(), bytes))
         return error;
     // The owner and mode first, so that the sync takes them to the disk
     // with the bytes.

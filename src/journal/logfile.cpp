@@ -266,43 +266,56 @@ const FastBytes &fastBytes()
     return table;
 }
 
-// Four UTF-16 characters, in either byte order: none is NUL or beyond ASCII.
-constexpr bool asciiWithoutNul(quint64 four)
+using Chars = std::uint16_t __attribute__((vector_size(16))); // eight UTF-16 characters
+using Lanes = std::int16_t __attribute__((vector_size(16)));  // all ones where a test holds
+using Bytes = std::uint8_t __attribute__((vector_size(8)));
+
+// Whether the table writes ASCII (but NUL) as itself and the letters А..я
+// (U+0410..U+044F) as the bytes 0xC0..0xFF, as Windows-1251 does.
+bool blocksByOffset(const FastBytes &byteOf)
 {
-    constexpr quint64 ones = 0x0001'0001'0001'0001u, highs = 0x8000'8000'8000'8000u;
-    const bool beyondAscii = four & 0xFF80'FF80'FF80'FF80u;
-    const bool nul = (four - ones) & ~four & highs; // set exactly when one of them is 0
-    return !beyondAscii && !nul;
+    for (int c = 1; c < 0x80; ++c)
+        if (byteOf[c] != c)
+            return false;
+    for (int i = 0; i < 0x40; ++i)
+        if (byteOf[0x410 + i] != 0xC0 + i)
+            return false;
+    return true;
 }
-static_assert(asciiWithoutNul(0x0041'0042'0043'0044u) && !asciiWithoutNul(0x0041'0000'0043'0044u)
-              && !asciiWithoutNul(0x0041'0080'0043'0044u) && !asciiWithoutNul(0x0000'0000'0000'0000u));
+
+// Writes the bytes of eight characters at `out` where each is ASCII but NUL
+// or one of А..я; else writes nothing and gives false.
+inline bool putEight(const char16_t *from, char *out)
+{
+    Chars c;
+    std::memcpy(&c, from, sizeof c);
+    const Lanes ascii = (c - 1) < 0x7F; // NUL wraps round to 0xFFFF
+    const Lanes letter = (c - 0x410) < 0x40;
+    const Lanes fits = ascii | letter;
+    quint64 halves[2];
+    std::memcpy(halves, &fits, sizeof halves);
+    if ((halves[0] & halves[1]) != ~quint64(0))
+        return false;
+    const Bytes bytes = __builtin_convertvector(c - (Chars(letter) & 0x350), Bytes);
+    std::memcpy(out, &bytes, sizeof bytes);
+    return true;
+}
 
 // Writes the text's bytes at `out` and gives the end; nullptr when one of its
-// characters has no byte in the table. Eight ASCII characters at a time
-// where the table writes ASCII as itself.
+// characters has no byte in the table. ASCII and А..я go eight characters at
+// a time where the table writes them by their offset, a text's last few
+// together with the ones before them.
 char *putBytes(char *out, QStringView text, const FastBytes &byteOf)
 {
-    static const bool asciiAsItself = [&byteOf] {
-        for (int c = 1; c < 0x80; ++c)
-            if (byteOf[c] != c)
-                return false;
-        return true;
-    }();
+    static const bool byOffset = blocksByOffset(byteOf);
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
-    if (asciiAsItself) {
-        using Chars = std::uint16_t __attribute__((vector_size(16)));
-        using Bytes = std::uint8_t __attribute__((vector_size(8)));
-        for (; end - p >= 8; p += 8, out += 8) {
-            quint64 halves[2];
-            std::memcpy(halves, p, sizeof halves);
-            if (!asciiWithoutNul(halves[0]) || !asciiWithoutNul(halves[1]))
-                break;
-            Chars eight;
-            std::memcpy(&eight, p, sizeof eight);
-            const Bytes bytes = __builtin_convertvector(eight, Bytes);
-            std::memcpy(out, &bytes, sizeof bytes);
-        }
+    if (byOffset && end - p >= 8) {
+        for (; end - p >= 8 && putEight(p, out); p += 8)
+            out += 8;
+        const qsizetype left = end - p;
+        if (left < 8 && (left == 0 || putEight(end - 8, out + left - 8)))
+            return out + left;
     }
     for (; p < end; ++p) {
         const qint16 b = byteOf[*p];

@@ -7,6 +7,7 @@
 #include "journal/childprocess.h"
 #include "journal/loadoutcome.h"
 #include "journal/logfile.h"
+#include "support/rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,19 +43,43 @@ QStringList namesIn(const QString &dir)
 } // namespace
 
 // --- A full disk ---------------------------------------------------------------
+// The new journal is larger than the disk: a small one runs out of room in
+// the one piece it is written in, a full journal (about 1,9 MB) in one of
+// the later pieces, after the writeback of the earlier ones has begun.
 
-TEST(LogFileFullDisk, DISABLED_ChildSide)
+namespace {
+
+struct FullDiskCase {
+    const char *name;
+    const char *tmpfsSize;
+    int entries; // saved over an earlier journal of 300 (about 16 KB)
+};
+
+std::string rowName(const FullDiskCase &c) { return namePart(c.name); }
+using tablerows::PrintTo;
+
+const FullDiskCase fullDiskRows[] = {
+    {"2000 entries on 64 KiB", "64k", 2000},
+    {"a full journal on 1 MiB", "1m", journal::capacity},
+};
+
+} // namespace
+
+class LogFileFullDiskChild : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(LogFileFullDiskChild, DISABLED_Side)
 {
     const QString dir = childDir();
     if (dir.isEmpty())
-        GTEST_SKIP() << "runs only as the child of FullDiskLeavesTheEarlierFileWhole";
+        GTEST_SKIP() << "runs only as the child of LogFileFullDisk.LeavesTheEarlierFileWhole";
     const QString log = QDir(dir).filePath(QStringLiteral("log.txt"));
-    const QByteArray earlier = journalOf(300); // about 16 KB of the 64 KB
+    const QByteArray earlier = journalOf(300);
     ASSERT_TRUE(journal::saveJournalFile(log, earlier).ok);
 
-    const files::Status saved = journal::saveJournalFile(log, journalOf(2000));
+    const files::Status saved = journal::saveJournalFile(log, journalOf(GetParam().entries));
     EXPECT_FALSE(saved.ok);
-    EXPECT_FALSE(saved.reason.isEmpty());
+    EXPECT_EQ(saved.reason, QStringLiteral("на диске нет свободного места"));
+    EXPECT_EQ(saved.earlier, files::Earlier::kept);
     EXPECT_EQ(contents(log), earlier);
     EXPECT_EQ(namesIn(dir), QStringList{QStringLiteral("log.txt")});
 
@@ -64,20 +89,29 @@ TEST(LogFileFullDisk, DISABLED_ChildSide)
     EXPECT_EQ(contents(log), small);
 }
 
-TEST(LogFileFullDisk, FullDiskLeavesTheEarlierFileWhole)
+INSTANTIATE_TEST_SUITE_P(Rows, LogFileFullDiskChild, ::testing::ValuesIn(fullDiskRows), ByContent());
+
+class LogFileFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(LogFileFullDisk, LeavesTheEarlierFileWhole)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const ChildRun run = runChild(
         QStringLiteral("unshare"),
         {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-         QStringLiteral("mount -t tmpfs -o size=64k tavrel-test \"$1\" && shift && exec \"$@\""),
+         QStringLiteral("mount -t tmpfs -o size=%1 tavrel-test \"$1\" && shift && exec \"$@\"")
+             .arg(QString::fromLatin1(GetParam().tmpfsSize)),
          QStringLiteral("sh"), dir.path()},
-        QStringLiteral("LogFileFullDisk.DISABLED_ChildSide"), dir.path());
+        QStringLiteral("Rows/LogFileFullDiskChild.DISABLED_Side/")
+            + QString::fromStdString(rowName(GetParam())),
+        dir.path());
     if (!run.ran)
         GTEST_SKIP() << "no private mount of a tmpfs here: " << run.output.toStdString();
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LogFileFullDisk, ::testing::ValuesIn(fullDiskRows), ByContent());
 
 // --- No permission -------------------------------------------------------------
 
