@@ -322,11 +322,22 @@ void ListBox::updateGeometries()
     QAbstractItemView::updateGeometries();
 }
 
+// Entries are only ever added at the end: the rows above keep their place
+// and their picture.
 void ListBox::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
-    viewport()->update();
+    const QRect added = entryRect(start).united(entryRect(end));
+    viewport()->update(added & viewport()->rect());
+}
+
+// The item view leaves scrolling to the scroll area, which repaints the
+// whole viewport.
+void ListBox::scrollContentsBy(int dx, int dy)
+{
+    scrollDirtyRegion(dx, dy);
+    viewport()->scroll(dx, dy);
 }
 
 void ListBox::paintEvent(QPaintEvent *event)
