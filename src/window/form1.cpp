@@ -35,9 +35,8 @@ W *place(W *widget, const char *name, int left, int top, int width, int height)
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
                  int height)
 {
-    auto *box = place(new QGroupBox(caption, parent), name, left, top, width, height);
+    auto *box = place(new ui::Frame(caption, parent), name, left, top, width, height);
     box->setFocusPolicy(Qt::NoFocus);
-    box->setStyle(ui::frameStyle());
     return box;
 }
 

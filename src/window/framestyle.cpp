@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -14,6 +15,9 @@ namespace {
 constexpr int lineTop = 6;      // the frame's line below its top edge
 constexpr int captionLeft = 10; // the caption's text from the frame's left edge
 constexpr int captionGap = 3;   // the line stops this far either side of it
+constexpr qreal cornerRadius = 3;
+// How far inside the frame's edge the rounded line, smoothed, puts a pixel.
+constexpr int lineReach = static_cast<int>(cornerRadius) + 1;
 
 class FrameStyle : public QProxyStyle {
 public:
@@ -92,7 +96,8 @@ public:
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(QPen(option->palette.mid(), 1));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
+                                 cornerRadius);
         painter->restore();
     }
 
@@ -118,6 +123,25 @@ QStyle *frameStyle()
         style->setParent(qApp);
     }
     return style;
+}
+
+Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, parent) { setStyle(frameStyle()); }
+
+QRegion Frame::drawnRegion() const
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect line = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+    const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    // The caption with the focus frame a style may draw around it.
+    return (QRegion(line) - line.adjusted(lineReach, lineReach, -lineReach, -lineReach))
+           + caption.adjusted(-2, -1, 2, 1);
+}
+
+void Frame::paintEvent(QPaintEvent *event)
+{
+    if (event->region().intersects(drawnRegion()))
+        QGroupBox::paintEvent(event);
 }
 
 } // namespace ui

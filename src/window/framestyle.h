@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QGroupBox>
+
 class QStyle;
 
 namespace ui {
@@ -10,5 +12,18 @@ namespace ui {
 // top-left corner sit below the caption. One for the program, made on first
 // use and owned by the application object.
 QStyle *frameStyle();
+
+// A frame of the window in frameStyle(). It draws only its line and its
+// caption, so a repaint of a control inside it that touches neither leaves
+// the frame's drawing out.
+class Frame : public QGroupBox {
+    Q_OBJECT
+public:
+    Frame(const QString &caption, QWidget *parent);
+protected:
+    void paintEvent(QPaintEvent *event) override;
+private:
+    QRegion drawnRegion() const; // where the line and the caption may put a pixel
+};
 
 } // namespace ui
