@@ -313,7 +313,7 @@ void describeForScreenReaders(Form1 &form)
     // The discriminant's box is labelled by its caption, the result's by its
     // frame.
     form.Label12->setBuddy(form.Label11);
-    for (QLabel *label : {form.Label7, form.Label11, form.Label8})
+    for (QLabel *label : std::initializer_list<QLabel *>{form.Label7, form.Label11, form.Label8})
         presentByText(label);
     presentByBuddies(form.Label11);
     presentByBuddies(form.Label8);

@@ -48,8 +48,8 @@ ui::Label *label(QWidget *parent, const char *name, const QString &caption, int 
     return l;
 }
 
-ui::Label *resultBox(QWidget *parent, const char *name, int left, int top, int width, int height,
-                     Qt::Alignment horizontal, const QString &description)
+ui::ResultBox *resultBox(QWidget *parent, const char *name, int left, int top, int width, int height,
+                         Qt::Alignment horizontal, const QString &description)
 {
     auto *box = place(new ui::ResultBox(parent), name, left, top, width, height);
     box->setFont(monoFont());

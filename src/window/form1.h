@@ -46,6 +46,7 @@
 
 #include "files/diskfile.h"
 #include "journal/logfile.h"
+#include "window/resultbox.h"
 #include "window/toolkit.h"
 
 #include <QGroupBox>
@@ -138,10 +139,10 @@ public:
     ui::Button *Command1; // "&Решить": solves the equation
 
     // The result frame.
-    QGroupBox *Frame2;  // "Результат"
-    ui::Label *Label7;  // the result box: the roots, or "Нет решений"
-    ui::Label *Label11; // the discriminant box
-    ui::Label *Label12; // "Дискриминант", the caption of Label11 on the frame's edge
+    QGroupBox *Frame2;      // "Результат"
+    ui::ResultBox *Label7;  // the result box: the roots, or "Нет решений"
+    ui::ResultBox *Label11; // the discriminant box
+    ui::Label *Label12;     // "Дискриминант", the caption of Label11 on the frame's edge
 
     // The journal frame.
     QGroupBox *Frame3;    // "Журнал"

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
@@ -15,6 +16,20 @@ ResultBox::ResultBox(QWidget *parent) : Label(QString(), parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Selectable by keyboard would put the box into the Tab chain.
     setFocusPolicy(Qt::ClickFocus);
+}
+
+// QLabel keeps the text that can be selected in a document of its own, a
+// child of its text control. A document without a page size is not laid
+// out; QLabel gives it its width before anything draws or measures the
+// text, which is then the one layout. Where the text stays, QLabel keeps
+// the layout it has.
+void ResultBox::setText(const QString &text)
+{
+    if (text == this->text())
+        return;
+    if (auto *document = findChild<QTextDocument *>())
+        document->setPageSize(QSizeF(0, 0)); // null: no layout
+    Label::setText(text);
 }
 
 bool ResultBox::textFits() const

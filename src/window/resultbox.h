@@ -4,6 +4,10 @@
 // nothing is selected); a text too long for the box shows whole in the tooltip.
 // Only a click gives it the focus: Tab passes it by.
 //
+// QLabel lays a new text out at each step of taking it and of preparing to
+// draw it (five times for one text); the box lays it out once, with the
+// final width and options, when it is first drawn or used.
+//
 // Qt makes the control that selects the text when the box first gets a text,
 // and lays it out empty once in the application's font before it takes the
 // box's; both faces are loaded in idle time after the box is first drawn, so
@@ -19,6 +23,8 @@ public:
     explicit ResultBox(QWidget *parent = nullptr);
     // Whether the whole text fits inside the box's frame.
     bool textFits() const;
+    // Shows the text: QLabel::setText with the layout left until it is needed.
+    void setText(const QString &text);
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
