@@ -372,6 +372,63 @@ QByteArray encodeJournal(const QStringList &entries, const LineClock &clock)
 
 // --- Reading -------------------------------------------------------------
 
+namespace {
+
+// Whether the table reads the bytes 0x01..0x7F as themselves and 0xC0..0xFF
+// as А..я (U+0410..U+044F), as Windows-1251 does.
+bool readsBlocksByOffset(const ByteTable &table)
+{
+    for (int b = 1; b < 0x80; ++b)
+        if (table.undefined[b] || table.character[b] != b)
+            return false;
+    for (int b = 0xC0; b < 0x100; ++b)
+        if (table.undefined[b] || table.character[b] != b + 0x350)
+            return false;
+    return true;
+}
+
+// Reads eight bytes into `out` where each is ASCII but NUL or one of
+// 0xC0..0xFF; else writes nothing and gives false.
+inline bool readEight(const char *from, char16_t *out)
+{
+    Bytes b;
+    std::memcpy(&b, from, sizeof b);
+    const Chars c = __builtin_convertvector(b, Chars);
+    const Lanes ascii = (c - 1) < 0x7F; // NUL wraps round to 0xFFFF
+    const Lanes letter = c >= 0xC0;
+    const Lanes fits = ascii | letter;
+    quint64 halves[2];
+    std::memcpy(halves, &fits, sizeof halves);
+    if ((halves[0] & halves[1]) != ~quint64(0))
+        return false;
+    const Chars read = c + (Chars(letter) & 0x350);
+    std::memcpy(out, &read, sizeof read);
+    return true;
+}
+
+// Reads the bytes into `out`, one character each, by the table; tells
+// whether one of them is undefined. Eight at a time where they are ASCII
+// and А..я and the table reads those by their offset.
+bool readBytes(QByteArrayView bytes, char16_t *out)
+{
+    const ByteTable &table = byteTable();
+    static const bool byOffset = readsBlocksByOffset(table);
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    if (byOffset)
+        for (; end - p >= 8 && readEight(p, out); p += 8)
+            out += 8;
+    bool undefined = false;
+    for (; p < end; ++p) {
+        const auto b = static_cast<unsigned char>(*p);
+        *out++ = table.character[b];
+        undefined = undefined || table.undefined[b];
+    }
+    return undefined;
+}
+
+} // namespace
+
 JournalReader::JournalReader() { kept_.reserve(maxEntryLength + 1); }
 
 void JournalReader::feed(QByteArrayView bytes)
@@ -451,21 +508,14 @@ void JournalReader::endLine(bool regularEnd)
                 ++report.cut;
             else if (!marked_)
                 ++report.withoutMark;
-            const ByteTable &table = byteTable();
             QString entry(kept_.size(), Qt::Uninitialized);
-            bool undefined = false;
-            for (qsizetype i = 0; i < kept_.size(); ++i) {
-                const auto b = static_cast<unsigned char>(kept_[i]);
-                entry[i] = QChar(table.character[b]);
-                undefined = undefined || table.undefined[b];
-            }
-            if (undefined)
+            if (readBytes(kept_, reinterpret_cast<char16_t *>(entry.data())))
                 ++report.undefinedBytes;
             result_.entries.append(std::move(entry));
         }
     }
     ++lineNumber_;
-    kept_.clear();
+    kept_.resize(0); // keeps its room for the next line
     marked_ = false;
     cut_ = false;
     lineStarted_ = false;

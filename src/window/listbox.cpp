@@ -49,7 +49,11 @@ void EntryModel::append(const QStringList &entries)
         return;
     const int first = static_cast<int>(entries_.size());
     beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
-    entries_.append(entries);
+    // Into an empty list the entries come shared, with no copy of each.
+    if (entries_.isEmpty())
+        entries_ = entries;
+    else
+        entries_.append(entries);
     endInsertRows();
 }
 
