@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
 #include <QPointer>
 #include <QStyleOption>
@@ -131,6 +132,8 @@ void settleStyle(bool asked)
     // The proxy takes the style over.
     QApplication::setStyle(new ProgramStyle(style));
 }
+
+void paintWithOneHelperThread() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
 
 QString styleName()
 {

@@ -24,6 +24,12 @@ void settleStyle(bool asked);
 // The name of the application's style, the one a proxy of it draws with.
 QString styleName();
 
+// Qt's raster engine hands a fill of some hundred lines or more (a scroll
+// bar beside a text) to its global thread pool in pieces, the first such
+// fill starting a thread for each core and every fill waiting for them all.
+// The program's pictures are small: one helper thread takes those pieces.
+void paintWithOneHelperThread();
+
 // The program's icon, drawn from its vector picture at every size asked for.
 QIcon programIcon();
 // The icon as a picture of 32 × 32 logical pixels, sharp at `devicePixelRatio`.

@@ -280,6 +280,7 @@ void Form1::showAtStart()
     const QPoint clientInWindow = centralWidget()->mapTo(this, QPoint(0, 0));
     setGeometry(QRect(QPoint(ui::px(2976), ui::px(2232)) - clientInWindow, size()));
     Text1->setFocus(Qt::OtherFocusReason);
+    ui::paintWithOneHelperThread();
     SolutionWindow::loadFacesAfterFirstPaint(this);
     show();
     if (!startNotice_.isEmpty())
