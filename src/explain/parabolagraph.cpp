@@ -16,8 +16,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 const QColor ParabolaGraph::curveColour(0, 90, 210);
 const QColor ParabolaGraph::rootColour(210, 30, 30);
@@ -701,16 +703,28 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
         const double x = view_.xMin + (px - plot.left()) / sx;
         return finiteOrHuge(plot.top() + (view_.yMax - curveAt(x)) * sy);
     };
-    auto crossesCurve = [&](const QRectF &r) {
-        double previous = rowAt(r.left());
-        for (double px = r.left() + 1;; px = std::min(px + 1, r.right())) {
+    // The curve sampled a pixel apart across a span of the plot, as the
+    // lowest and the highest row of each step; every level a label may take
+    // asks for the same span, which is sampled once.
+    std::map<std::pair<double, double>, std::vector<std::pair<double, double>>> sampled;
+    auto stepsAcross = [&](double left, double right) -> const std::vector<std::pair<double, double>> & {
+        auto [at, fresh] = sampled.try_emplace({left, right});
+        if (!fresh)
+            return at->second;
+        double previous = rowAt(left);
+        for (double px = left + 1;; px = std::min(px + 1, right)) {
             const double next = rowAt(px);
-            if (std::max(previous, next) >= r.top() - 1 && std::min(previous, next) <= r.bottom() + 1)
-                return true;
+            at->second.emplace_back(std::min(previous, next), std::max(previous, next));
             previous = next;
-            if (px >= r.right())
-                return false;
+            if (px >= right)
+                return at->second;
         }
+    };
+    auto crossesCurve = [&](const QRectF &r) {
+        const auto &steps = stepsAcross(r.left(), r.right());
+        return std::any_of(steps.begin(), steps.end(), [&](const std::pair<double, double> &rows) {
+            return rows.second >= r.top() - 1 && rows.first <= r.bottom() + 1;
+        });
     };
     auto overMark = [&](const QRectF &r) {
         return std::any_of(shownMarks.begin(), shownMarks.end(),
