@@ -304,8 +304,9 @@ inline bool putEight(const char16_t *from, char *out)
 // Writes the text's bytes at `out` and gives the end; nullptr when one of its
 // characters has no byte in the table. ASCII and А..я go eight characters at
 // a time where the table writes them by their offset, a text's last few
-// together with the ones before them.
-char *putBytes(char *out, QStringView text, const FastBytes &byteOf)
+// together with the ones before them. Made in its caller's loop: a call for
+// each entry costs a tenth of the file's making.
+[[gnu::always_inline]] inline char *putBytes(char *out, QStringView text, const FastBytes &byteOf)
 {
     static const bool byOffset = blocksByOffset(byteOf);
     const char16_t *p = text.utf16();
