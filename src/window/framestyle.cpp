@@ -129,13 +129,25 @@ Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, paren
 
 QRegion Frame::drawnRegion() const
 {
+    if (!drawn_.isEmpty() && drawnSize_ == size() && drawnTitle_ == title())
+        return drawn_;
     QStyleOptionGroupBox option;
     initStyleOption(&option);
     const QRect line = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
     const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
     // The caption with the focus frame a style may draw around it.
-    return (QRegion(line) - line.adjusted(lineReach, lineReach, -lineReach, -lineReach))
-           + caption.adjusted(-2, -1, 2, 1);
+    drawn_ = (QRegion(line) - line.adjusted(lineReach, lineReach, -lineReach, -lineReach))
+             + caption.adjusted(-2, -1, 2, 1);
+    drawnSize_ = size();
+    drawnTitle_ = title();
+    return drawn_;
+}
+
+void Frame::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        drawn_ = QRegion();
+    QGroupBox::changeEvent(event);
 }
 
 void Frame::paintEvent(QPaintEvent *event)

@@ -22,8 +22,13 @@ public:
     Frame(const QString &caption, QWidget *parent);
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 private:
     QRegion drawnRegion() const; // where the line and the caption may put a pixel
+    // The region as last measured, for the size and caption it was measured at.
+    mutable QRegion drawn_;
+    mutable QSize drawnSize_;
+    mutable QString drawnTitle_;
 };
 
 } // namespace ui
