@@ -1,5 +1,6 @@
 #include "window/listbox.h"
 
+#include "window/listbox_rows.h"
 #include "window/toolkit.h"
 
 #include <QFontInfo>
@@ -353,6 +354,12 @@ void ListBox::paintEvent(QPaintEvent *event)
         QTimer::singleShot(
             0, this, [this] { cacheGlyphs(font(), QStringLiteral("0123456789) x=;,-+Eabc Нет решений")); });
     }
+    if (!probeAsked_ || probedRatio_ != viewport()->devicePixelRatioF()) {
+        probeAsked_ = true;
+        probedRatio_ = viewport()->devicePixelRatioF();
+        plainRows_ = false;
+        QTimer::singleShot(0, this, &ListBox::probePlainRows); // after this picture, as the glyphs
+    }
     const int count = entryCount();
     if (count == 0)
         return;
@@ -362,17 +369,53 @@ void ListBox::paintEvent(QPaintEvent *event)
     const int last = std::min(count - 1, (area.bottom() + verticalOffset()) / rowHeight_);
     QStyleOptionViewItem base;
     initViewItemOption(&base);
-    const QModelIndex current = currentIndex();
     const bool focused = hasFocus() || viewport()->hasFocus();
     for (int row = first; row <= last; ++row) {
-        const QModelIndex index = entries_->index(row);
+        const QStyleOptionViewItem option = rowOption(row, base, focused);
+        if (!plainRows_ || !drawPlainRow(painter, option, this))
+            itemDelegate()->paint(&painter, option, option.index);
+    }
+}
+
+QStyleOptionViewItem ListBox::rowOption(int row, const QStyleOptionViewItem &base, bool focused) const
+{
+    QStyleOptionViewItem option = base;
+    option.index = entries_->index(row);
+    option.rect = visualRect(option.index);
+    option.text = entries_->text(row);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    if (selectionModel()->isSelected(option.index))
+        option.state |= QStyle::State_Selected;
+    if (focused && option.index == currentIndex())
+        option.state |= QStyle::State_HasFocus;
+    return option;
+}
+
+bool ListBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint
+        && !static_cast<QPaintEvent *>(event)->region().intersects(QRegion(rect()) - contentsRect()))
+        return true;
+    return QAbstractItemView::event(event);
+}
+
+// A sample entry in every state a row without the focus takes.
+void ListBox::probePlainRows()
+{
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    base.text = QStringLiteral("12) x1=-1,49; x2=2,2E+15 a=1; b=0,75; c=-3,37 Нет решений");
+    base.features |= QStyleOptionViewItem::HasDisplay;
+    base.rect = QRect(0, 0, textWidth(base.text) + contentWidth() - widest_, rowHeight_);
+    const QStyle::State kept = base.state
+                               & ~(QStyle::State_Selected | QStyle::State_Active | QStyle::State_HasFocus);
+    plainRows_ = true;
+    const QStyle::State states[] = {QStyle::State_None, QStyle::State_Selected, QStyle::State_Active,
+                                    QStyle::State_Selected | QStyle::State_Active};
+    for (const QStyle::State state : states) {
         QStyleOptionViewItem option = base;
-        option.rect = visualRect(index);
-        if (selectionModel()->isSelected(index))
-            option.state |= QStyle::State_Selected;
-        if (focused && index == current)
-            option.state |= QStyle::State_HasFocus;
-        itemDelegate()->paint(&painter, option, index);
+        option.state = kept | state;
+        plainRows_ = plainRows_ && drawsAlike(option, itemDelegate(), this, probedRatio_);
     }
 }
 
@@ -395,6 +438,11 @@ void ListBox::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         measureRows();
         updateGeometries();
+    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::PaletteChange) {
+        plainRows_ = false;
+        probeAsked_ = false;
     }
     QAbstractItemView::changeEvent(event);
 }

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
+#include <QStyleOptionViewItem>
 #include <QList>
 #include <QString>
 
@@ -57,6 +58,9 @@ public:
     void setSelectedIndex(int index);
     // Where the entry is drawn, in the viewport's coordinates.
     QRect entryRect(int index) const;
+    // Whether the rows are drawn by the list itself (listbox_rows.h), as
+    // the probe after the first picture allows.
+    bool drawsPlainRows() const { return plainRows_; }
 
     // The item view's geometry, by arithmetic on uniform rows.
     QRect visualRect(const QModelIndex &index) const override;
@@ -78,6 +82,9 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
     void updateGeometries() override;
     void paintEvent(QPaintEvent *event) override;
+    // The list's own paint draws only its frame: a repaint inside the frame,
+    // of a scroll bar, skips it.
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
@@ -94,6 +101,15 @@ private:
     void measureRows();
     int contentWidth() const;
     int textWidth(const QString &text) const;
+    QStyleOptionViewItem rowOption(int row, const QStyleOptionViewItem &base, bool focused) const;
+
+    // The list draws its rows itself (listbox_rows.h) once a probe found
+    // that drawing the same to the pixel as the delegate's, in every state
+    // a row without the focus takes, in this style, palette, font and scale.
+    void probePlainRows();
+    bool plainRows_ = false;
+    bool probeAsked_ = false;
+    qreal probedRatio_ = 0; // the device pixel ratio the probe drew at
 
     EntryModel *entries_;
     QList<int> widths_; // each entry's text width, for the horizontal scroll

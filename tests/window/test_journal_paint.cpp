@@ -1,0 +1,113 @@
+// What the journal list paints when it grows, and the rows it draws itself.
+
+#include "support/formfixture.h"
+#include "window/listbox_rows.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+// The region a widget's paint events covered.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
+// The viewport as the window shows it, and as the list draws it anew.
+QImage shown(QWidget *viewport)
+{
+    const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    return viewport->screen()
+        ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage drawnAnew(QWidget *viewport) { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+} // namespace
+
+class JournalPaint : public FormTest {};
+
+// A solve that scrolls the journal moves the rows that stay and paints the
+// new entry and the one that lost the selection, not the whole list.
+TEST_F(JournalPaint, AScrollingSolvePaintsOnlyTheRowsThatChange)
+{
+    start();
+    ui::ListBox *list = form->List1;
+    QStringList earlier;
+    for (int i = 1; i <= 20; ++i)
+        earlier << QStringLiteral("%1) x=%1").arg(i);
+    list->append(earlier);
+    list->setSelectedIndex(list->lastAddedIndex());
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->drawsPlainRows(); }));
+    QWidget *viewport = list->viewport();
+    const int top = list->indexAt(QPoint(1, 1)).row();
+    ASSERT_GT(top, 0) << "the journal does not scroll";
+
+    PaintedRegion painted(viewport);
+    solveAgain(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    ASSERT_TRUE(QTest::qWaitFor([&painted] { return !painted.region.isEmpty(); }));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(list->entryCount(), 21);
+    ASSERT_GT(list->indexAt(QPoint(1, 1)).row(), top) << "the solve did not scroll the journal";
+    const QRect added = list->entryRect(20);
+    const QRect unselected = list->entryRect(19);
+    EXPECT_TRUE(painted.region.contains(added.intersected(viewport->rect())));
+    EXPECT_TRUE(painted.region.contains(unselected));
+    EXPECT_FALSE(painted.region.intersects(list->entryRect(list->indexAt(QPoint(1, 1)).row())))
+        << "the row at the top was painted anew";
+    EXPECT_EQ(shown(viewport), drawnAnew(viewport)) << "the moved rows differ from a fresh drawing";
+}
+
+// The rows the list draws itself match its item delegate's drawing to the
+// pixel in every state a row without the focus takes; a text too long for
+// its row is left to the delegate, which elides it.
+TEST_F(JournalPaint, RowsDrawnByTheListMatchTheDelegate)
+{
+    start();
+    ui::ListBox *list = form->List1;
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->drawsPlainRows(); }));
+    struct Row {
+        const char *text;
+        QStyle::State state;
+    };
+    const Row rows[] = {
+        {"1) x1=2; x2=1", QStyle::State_None},
+        {"2) Нет решений", QStyle::State_Selected | QStyle::State_Active},
+        {"3) a=1; b=-0,75; c=0,140625", QStyle::State_Selected},
+        {"32767) x=-1,2345678901E+15", QStyle::State_Active},
+    };
+    QStyleOptionViewItem base;
+    base.initFrom(list);
+    base.font = list->font();
+    base.fontMetrics = list->fontMetrics();
+    base.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    base.showDecorationSelected = list->style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr,
+                                                           list);
+    base.widget = list;
+    base.features = QStyleOptionViewItem::HasDisplay;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        QStyleOptionViewItem option = base;
+        option.text = QString::fromUtf8(row.text);
+        option.state = (base.state & ~(QStyle::State_Selected | QStyle::State_Active)) | row.state;
+        option.rect = QRect(0, 0, list->viewport()->width(), QFontMetrics(list->font()).height() + 2);
+        EXPECT_TRUE(ui::drawsAlike(option, list->itemDelegate(), list, 1.0));
+        EXPECT_TRUE(ui::drawsAlike(option, list->itemDelegate(), list, 2.0)) << "at scale 2";
+        option.rect.setWidth(QFontMetrics(list->font()).horizontalAdvance(option.text) / 2);
+        QImage scratch(option.rect.size(), QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        EXPECT_FALSE(ui::drawPlainRow(painter, option, list)) << "a text that does not fit";
+    }
+}
