@@ -407,6 +407,35 @@ TEST_F(ResultBoxes, CtrlCCopiesTheWholeTextWhenNothingIsSelected)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Нет решений"));
 }
 
+// A result box lays each new text out once; it draws every text as a
+// selectable label of its make does, a shorter text after a longer one and
+// the same text again among them.
+TEST_F(ResultBoxes, DrawEachTextAsALabelThatLaysItOutAtOnce)
+{
+    start();
+    for (ui::ResultBox *box : {form->Label7, form->Label11}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        ui::Label reference(QString(), box->parentWidget());
+        reference.setGeometry(box->geometry());
+        reference.setFont(box->font());
+        reference.setFrameStyle(box->frameStyle());
+        reference.setLineWidth(box->lineWidth());
+        reference.setAlignment(box->alignment());
+        reference.setIndent(box->indent());
+        reference.setBackgroundRole(box->backgroundRole());
+        reference.setAutoFillBackground(box->autoFillBackground());
+        reference.setTextInteractionFlags(box->textInteractionFlags());
+        reference.show();
+        for (const QString &text : {QStringLiteral("x1=-0,000243; x2=-4114,999757"), QStringLiteral("x=2"),
+                                    QStringLiteral("x=2"), QStringLiteral("Нет решений"), QString()}) {
+            SCOPED_TRACE(text.toStdString());
+            box->setText(text);
+            reference.setText(text);
+            EXPECT_EQ(box->grab().toImage(), reference.grab().toImage());
+        }
+    }
+}
+
 // Tab never stops at a result box, and leaves one that a click focused for
 // the controls of the window.
 TEST_F(ResultBoxes, TabPassesThemBy)
