@@ -4,10 +4,16 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOption>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -30,6 +36,86 @@ void ResultBox::setText(const QString &text)
     if (auto *document = findChild<QTextDocument *>())
         document->setPageSize(QSizeF(0, 0)); // null: no layout
     Label::setText(text);
+}
+
+void ResultBox::paintEvent(QPaintEvent *event)
+{
+    const bool plain = forced_ == Drawing::Plain
+                       || (forced_ == Drawing::AsAsked && plainText_ && !hasFocus() && !hasSelectedText());
+    drewPlain_ = plain && drawPlainText();
+    if (drewPlain_)
+        return;
+    Label::paintEvent(event);
+    if (!probeAsked_ && !text().isEmpty()) {
+        probeAsked_ = true;
+        QTimer::singleShot(0, this, &ResultBox::probePlainText); // after this picture
+    }
+}
+
+// The text where QLabel's document puts it: one line in the room beside
+// the indent, centred in the height, in the label's text colour. False for
+// a text the box would draw otherwise.
+bool ResultBox::drawPlainText()
+{
+    const Qt::Alignment align = alignment();
+    if (text().isEmpty() || wordWrap() || !isEnabled() || layoutDirection() != Qt::LeftToRight
+        || !(align & Qt::AlignVCenter) || margin() != 0 || indent() < 0)
+        return false;
+    QRect room = contentsRect();
+    if (align & Qt::AlignLeft)
+        room.setLeft(room.left() + indent());
+    if (align & Qt::AlignRight)
+        room.setRight(room.right() - indent());
+    QTextLayout layout(text(), font());
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(room.width());
+    line.setPosition(QPointF(0, 0));
+    const bool oneLine = !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine || line.naturalTextWidth() > room.width())
+        return false;
+    const qreal above = std::max((room.height() - line.height()) / 2, qreal(0));
+    const QRect placed = QRectF(room.x(), above + room.y(), room.width(), room.height()).toAlignedRect();
+    QPainter painter(this);
+    drawFrame(&painter);
+    QStyleOption style;
+    style.initFrom(this);
+    painter.translate(placed.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), placed.size()));
+    painter.setPen(style.palette.color(foregroundRole()));
+    layout.draw(&painter, QPointF(0, 0));
+    return true;
+}
+
+// The box's own text drawn both ways, on its own background and scale.
+void ResultBox::probePlainText()
+{
+    const qreal ratio = devicePixelRatioF();
+    const auto drawn = [this, ratio](Drawing drawing) {
+        QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        forced_ = drawing;
+        render(&image);
+        forced_ = Drawing::AsAsked;
+        return image;
+    };
+    const QImage label = drawn(Drawing::Label);
+    const QImage plain = drawn(Drawing::Plain);
+    plainText_ = drewPlain_ && !hasFocus() && !hasSelectedText() && plain == label;
+}
+
+void ResultBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange) {
+        plainText_ = false;
+        probeAsked_ = false;
+    }
+    Label::changeEvent(event);
 }
 
 bool ResultBox::textFits() const

@@ -8,6 +8,11 @@
 // draw it (five times for one text); the box lays it out once, with the
 // final width and options, when it is first drawn or used.
 //
+// While nothing in it is selected and it has no focus (no cursor to show),
+// the box draws its text with one text layout of its own, where QLabel draws
+// it through its document, once a probe after its first text found the two
+// drawings the same to the pixel; the document is laid out when it is used.
+//
 // Qt makes the control that selects the text when the box first gets a text,
 // and lays it out empty once in the application's font before it takes the
 // box's; both faces are loaded in idle time after the box is first drawn, so
@@ -25,13 +30,24 @@ public:
     bool textFits() const;
     // Shows the text: QLabel::setText with the layout left until it is needed.
     void setText(const QString &text);
+    // Whether the box draws its text itself, as the probe allows.
+    bool drawsPlainText() const { return plainText_; }
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void loadFacesOfFirstText() const;
+    bool drawPlainText();
+    void probePlainText();
     bool facesAsked_ = false;
+    bool plainText_ = false;
+    bool probeAsked_ = false;
+    bool drewPlain_ = false; // by the last paint
+    enum class Drawing { AsAsked, Label, Plain };
+    Drawing forced_ = Drawing::AsAsked; // while the probe draws
 };
 
 } // namespace ui

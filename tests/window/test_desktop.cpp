@@ -407,14 +407,17 @@ TEST_F(ResultBoxes, CtrlCCopiesTheWholeTextWhenNothingIsSelected)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Нет решений"));
 }
 
-// A result box lays each new text out once; it draws every text as a
-// selectable label of its make does, a shorter text after a longer one and
-// the same text again among them.
-TEST_F(ResultBoxes, DrawEachTextAsALabelThatLaysItOutAtOnce)
+// A result box lays each new text out once, and draws it with a layout of
+// its own while nothing is selected; it draws every text as a selectable
+// label of its make does, a shorter text after a longer one and the same
+// text again among them, and a selection as the label does.
+TEST_F(ResultBoxes, DrawEachTextAsALabelOfTheirMake)
 {
     start();
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
     for (ui::ResultBox *box : {form->Label7, form->Label11}) {
         SCOPED_TRACE(box->objectName().toStdString());
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->drawsPlainText(); }));
         ui::Label reference(QString(), box->parentWidget());
         reference.setGeometry(box->geometry());
         reference.setFont(box->font());
@@ -433,6 +436,11 @@ TEST_F(ResultBoxes, DrawEachTextAsALabelThatLaysItOutAtOnce)
             reference.setText(text);
             EXPECT_EQ(box->grab().toImage(), reference.grab().toImage());
         }
+        box->setText(QStringLiteral("x1=2; x2=1"));
+        reference.setText(box->text());
+        box->setSelection(3, 4);
+        reference.setSelection(3, 4);
+        EXPECT_EQ(box->grab().toImage(), reference.grab().toImage()) << "with a selection";
     }
 }
 
