@@ -95,7 +95,10 @@ Status readFile(const QString &path, const std::function<void(QByteArrayView)> &
 // while it is written where the file system allows that (O_TMPFILE), so a
 // kill leaves nothing behind; it is named ".<name>.XXXXXX" in the moment
 // before the rename, and from the start where unnamed files are refused.
-// Such a name left by a kill is removed by the next save or sweep.
+// Such a name left by a kill is removed by the next save or sweep. A long
+// content is written in pieces, each sent on its way to the disk as soon as
+// it is written so that the sync waits less; only that sync makes the file
+// sure to be on disk, and only its result counts.
 //
 // Where the folder takes no new file, or refuses to replace the file (a
 // folder with the sticky bit and another user's file, or a file mounted on
