@@ -43,7 +43,7 @@ void ResultBox::paintEvent(QPaintEvent *event)
 {
     const bool plain = forced_ == Drawing::Plain
                        || (forced_ == Drawing::AsAsked && plainText_ && !hasFocus() && !hasSelectedText());
-    drewPlain_ = plain && drawPlainText(event->region());
+    drewPlain_ = plain && drawPlainText();
     if (drewPlain_)
         return;
     Label::paintEvent(event);
@@ -56,7 +56,7 @@ void ResultBox::paintEvent(QPaintEvent *event)
 // The text where QLabel's document puts it: one line in the room beside
 // the indent, centred in the height, in the label's text colour. False for
 // a text the box would draw otherwise.
-bool ResultBox::drawPlainText(const QRegion &asked)
+bool ResultBox::drawPlainText()
 {
     const Qt::Alignment align = alignment();
     if (text().isEmpty() || wordWrap() || !isEnabled() || layoutDirection() != Qt::LeftToRight
@@ -82,8 +82,9 @@ bool ResultBox::drawPlainText(const QRegion &asked)
     const qreal above = std::max((room.height() - line.height()) / 2, qreal(0));
     const QRect placed = QRectF(room.x(), above + room.y(), room.width(), room.height()).toAlignedRect();
     QPainter painter(this);
-    if (asked.intersects(QRegion(rect()) - contentsRect())) // a new text leaves the frame as it is
-        drawFrame(&painter);
+    // Also for a repaint of the text alone: at a scale above 1 the frame's
+    // smoothed edge reaches into the contents.
+    drawFrame(&painter);
     QStyleOption style;
     style.initFrom(this);
     painter.translate(placed.topLeft());
