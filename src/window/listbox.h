@@ -85,6 +85,7 @@ protected:
     // The list's own paint draws only its frame: a repaint inside the frame,
     // of a scroll bar, skips it.
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
@@ -107,6 +108,11 @@ private:
     // that drawing the same to the pixel as the delegate's, in every state
     // a row without the focus takes, in this style, palette, font and scale.
     void probePlainRows();
+    // The vertical scroll bar paints over what lies under it only once a
+    // probe found that it covers all of itself, drawn the same over black
+    // as over white; until then the window draws what is behind it first.
+    void probeScrollBarCover();
+    bool barProbeAsked_ = false;
     bool plainRows_ = false;
     bool probeAsked_ = false;
     qreal probedRatio_ = 0; // the device pixel ratio the probe drew at
