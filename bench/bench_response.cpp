@@ -330,7 +330,9 @@ int main(int argc, char **argv)
                      "bench_response: dbus-run-session did not start (is the package dbus installed?)\n");
         return 1;
     }
-    int pairs = 20;
+    // A single pair's ratio moves by half its value under load; with 60 pairs
+    // the median moves by a few hundredths from one run to the next.
+    int pairs = 60;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc)
             pairs = std::max(1, std::atoi(argv[++i]));
