@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ostream>
+#include <string>
 
 using journal::LoadReport;
 
@@ -118,6 +120,34 @@ TEST(LogFileFormat, TheUndefinedByteAndNulAreNeverWritten)
     EXPECT_EQ(
         journal::encodeJournal({QStringLiteral("1) x=1") + QChar(u'\0') + QStringLiteral("2")}, fixedClock),
         header + line("1) x=1?2"));
+}
+
+// ASCII and the letters А..я are written and read eight at a time, the last
+// few of an entry together with the ones before them. At every length
+// around those groups and at every place in them, a letter outside А..я
+// (Ё, which has a byte) and a character without a byte are written as the
+// codec writes them, and the letter reads back.
+TEST(LogFileFormat, AnOddCharacterAtAnyPlaceOfAnEntryOfAnyLength)
+{
+    const QString plain = QStringLiteral("x1=Нет-0,7;яАz ");
+    QStringEncoder codec("windows-1251");
+    for (int length = 1; length <= 25; ++length) {
+        for (int at = 0; at < length; ++at) {
+            QString entry;
+            for (int i = 0; i < length; ++i)
+                entry += plain.at(i % plain.size());
+            SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
+            entry[at] = u'Ё';
+            const QByteArray bytes = journal::encodeJournal({entry}, fixedClock);
+            EXPECT_EQ(bytes, header + line(codec.encode(entry)));
+            EXPECT_EQ(journal::decodeJournal(bytes).entries, QStringList{entry});
+            QString without = entry;
+            without[at] = u'\u263A';
+            entry[at] = u'?';
+            EXPECT_EQ(journal::encodeJournal({without}, fixedClock), header + line(codec.encode(entry)));
+        }
+    }
+    EXPECT_FALSE(codec.hasError());
 }
 
 TEST(LogFileFormat, TheSystemClockWritesTheLocaleShortDateAndLongTime)
