@@ -394,9 +394,20 @@ QStyleOptionViewItem ListBox::rowOption(int row, const QStyleOptionViewItem &bas
 bool ListBox::event(QEvent *event)
 {
     if (event->type() == QEvent::Paint
-        && !static_cast<QPaintEvent *>(event)->region().intersects(QRegion(rect()) - contentsRect()))
+        && (static_cast<QPaintEvent *>(event)->region() - coveredByChildren()).isEmpty())
         return true;
     return QAbstractItemView::event(event);
+}
+
+QRegion ListBox::coveredByChildren() const
+{
+    QRegion covered(viewport()->geometry());
+    for (const QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        const QWidget *container = bar->parentWidget();
+        if (container && container->parentWidget() == this && container->isVisible())
+            covered += container->geometry();
+    }
+    return covered;
 }
 
 // The scroll area watches its scroll bars; the list also waits for the

@@ -82,8 +82,9 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
     void updateGeometries() override;
     void paintEvent(QPaintEvent *event) override;
-    // The list's own paint draws only its frame: a repaint inside the frame,
-    // of a scroll bar, skips it.
+    // The list's own paint draws its frame and the corner between the two
+    // scroll bars: a repaint wholly under the viewport and the scroll bars,
+    // as a scroll bar's own, skips it.
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -102,6 +103,7 @@ private:
     void measureRows();
     int contentWidth() const;
     int textWidth(const QString &text) const;
+    QRegion coveredByChildren() const; // by the viewport and the scroll bars shown
     QStyleOptionViewItem rowOption(int row, const QStyleOptionViewItem &base, bool focused) const;
 
     // The list draws its rows itself (listbox_rows.h) once a probe found

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -110,4 +111,28 @@ TEST_F(JournalPaint, RowsDrawnByTheListMatchTheDelegate)
         QPainter painter(&scratch);
         EXPECT_FALSE(ui::drawPlainRow(painter, option, list)) << "a text that does not fit";
     }
+}
+
+// A long entry that brings the horizontal scroll bar beside the vertical one
+// leaves the list as a fresh drawing shows it: the corner between the two
+// bars painted.
+TEST_F(JournalPaint, ALongEntryLeavesTheListAsDrawnAnew)
+{
+    start();
+    ui::ListBox *list = form->List1;
+    QStringList earlier;
+    for (int i = 1; i <= 20; ++i)
+        earlier << QStringLiteral("%1) x=%1").arg(i);
+    list->append(earlier);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->drawsPlainRows(); }));
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    ASSERT_FALSE(list->horizontalScrollBar()->isVisible());
+
+    PaintedRegion painted(list);
+    list->append(QStringLiteral("21) x1=-1,2345678901; x2=9876543210,0123456789 a=1; b=2; c=3"));
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->horizontalScrollBar()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&painted] { return !painted.region.isEmpty(); }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(shown(list), drawnAnew(list));
 }
