@@ -1,27 +1,14 @@
 // What the journal list paints when it grows, and the rows it draws itself.
 
 #include "support/formfixture.h"
+#include "support/paintedregion.h"
 #include "window/listbox_rows.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 
 namespace {
-
-// The region a widget's paint events covered.
-class PaintedRegion : public QObject {
-public:
-    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            region += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-    QRegion region;
-};
 
 // The viewport as the window shows it, and as the list draws it anew.
 QImage shown(QWidget *viewport)
