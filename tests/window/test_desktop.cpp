@@ -4,6 +4,7 @@
 
 #include "support/formfixture.h"
 #include "support/messagebox.h"
+#include "support/paintedregion.h"
 #include "window/desktop.h"
 
 #include <QApplication>
@@ -441,6 +442,35 @@ TEST_F(ResultBoxes, DrawEachTextAsALabelOfTheirMake)
         box->setSelection(3, 4);
         reference.setSelection(3, 4);
         EXPECT_EQ(box->grab().toImage(), reference.grab().toImage()) << "with a selection";
+    }
+}
+
+// A new text repaints what Qt asks of a box for it, and that leaves the box
+// as drawing it whole does, frame and all, at scale 1 and 2.
+TEST_F(ResultBoxes, ANewTextLeavesTheBoxAsDrawnWhole)
+{
+    start();
+    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    for (ui::ResultBox *box : {form->Label7, form->Label11}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->drawsPlainText(); }));
+        PaintedRegion painted(box);
+        box->setText(box->text() + QStringLiteral("5"));
+        ASSERT_TRUE(QTest::qWaitFor([&painted] { return !painted.region.isEmpty(); }));
+        const QRegion asked = painted.region;
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(ratio);
+            QImage whole((QSizeF(box->size()) * ratio).toSize(), QImage::Format_RGB32);
+            whole.setDevicePixelRatio(ratio);
+            whole.fill(Qt::magenta);
+            QImage repainted = whole;
+            box->render(&whole);
+            box->setText(box->text().chopped(1));
+            box->render(&repainted);
+            box->setText(box->text() + QStringLiteral("5"));
+            box->render(&repainted, asked.boundingRect().topLeft(), asked); // the region in its place
+            EXPECT_EQ(repainted, whole);
+        }
     }
 }
 
