@@ -116,6 +116,9 @@ const InPlaceCase inPlaceRows[] = {
     {"no entry over 300", 300, 0},
     {"300 entries over 2", 2, 300},
     {"as many entries as before", 300, 300},
+    // Written in several pieces: fewer bytes than before, and more.
+    {"a full journal with its first entry deleted", journal::capacity, journal::capacity, 1},
+    {"a full journal over 300 entries", 300, journal::capacity},
 };
 
 class InPlaceChild : public ::testing::TestWithParam<InPlaceCase> {};
