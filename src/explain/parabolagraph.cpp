@@ -125,7 +125,8 @@ QStringList tickTexts(const Ticks &t)
             if (digits.back() == '.')
                 digits.pop_back();
         }
-        text = digits + text.substr(exponentAt);
+        digits.append(text, exponentAt);
+        text = std::move(digits);
         for (char &ch : text) {
             if (ch == '.')
                 ch = ',';

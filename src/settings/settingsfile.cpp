@@ -80,7 +80,7 @@ files::Status restore(Choices &choices)
     choices = Choices{};
     QByteArray bytes;
     bool missing = false;
-    const files::Status read = files::readFile(
+    files::Status read = files::readFile(
         fileName(), [&bytes](QByteArrayView piece) { bytes.append(piece); }, fileSize, &missing);
     if (missing) {
         // A fresh start leaves the empty file behind; a folder that takes

@@ -333,7 +333,7 @@ QIcon messageIcon(QMessageBox::Icon kind, int side)
         return {};
     // A theme draws its icon whole only from a picture as large as asked or
     // a scalable one; otherwise Qt would stretch a smaller one.
-    const QIcon theme = QIcon::fromTheme(themeName(kind));
+    QIcon theme = QIcon::fromTheme(themeName(kind));
     if (!theme.isNull() && theme.actualSize(QSize(side, side)) == QSize(side, side))
         return theme;
     return QIcon(new MessageIconEngine(kind));
