@@ -670,46 +670,62 @@ ParabolaGraph::AxisNames ParabolaGraph::axisNames(QSizeF size) const
     return names;
 }
 
-std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) const
-{
-    std::vector<MarkLabel> out;
-    if (!drawable_)
-        return out;
-    const QRectF plot = plotArea(size);
-    const QRectF inside = plot.adjusted(1, 1, -1, -1);
-    const QFontMetricsF fm(labelFont());
-    const double h = fm.height() + 2;
-    const QPointF origin = toPixel(0, 0, size);
-    const bool xAxisShown = view_.yMin <= 0 && view_.yMax >= 0;
-    const bool yAxisShown = view_.xMin <= 0 && view_.xMax >= 0;
+namespace {
 
-    std::vector<QPointF> shownMarks; // every mark in the view, to stay off
-    std::vector<std::size_t> rootIndex;
-    std::vector<QPointF> rootAt;
-    for (std::size_t i = 0; i < marks_.size(); ++i) {
-        const QPointF p = toPixel(marks_[i].x, marks_[i].y, size);
-        if (!plot.contains(p))
-            continue;
-        shownMarks.push_back(p);
-        if (marks_[i].kind == calc::GraphMark::Kind::Root) {
-            rootIndex.push_back(i);
-            rootAt.push_back(p);
-        }
+// The plot as the mark labels see it: where a label may stand, and the
+// height of its line.
+struct LabelFrame {
+    explicit LabelFrame(const QRectF &plotArea)
+        : plot(plotArea), inside(plotArea.adjusted(1, 1, -1, -1)), fm(labelFont()), h(fm.height() + 2)
+    {}
+    QRectF plot, inside;
+    QFontMetricsF fm;
+    double h;
+};
+
+// What a label at a place hides of the picture, as a cost: the marks shown,
+// the names of the axes, the curve and the axes themselves.
+class LabelObstacles {
+public:
+    LabelObstacles(const ParabolaGraph &graph, QSizeF size, const QRectF &plot, std::vector<QPointF> shownMarks)
+        : graph_(graph), view_(graph.view()), plot_(plot), origin_(graph.toPixel(0, 0, size)),
+          xAxisShown_(view_.yMin <= 0 && view_.yMax >= 0), yAxisShown_(view_.xMin <= 0 && view_.xMax >= 0),
+          sx_(plot.width() / (view_.xMax - view_.xMin)), sy_(plot.height() / (view_.yMax - view_.yMin)),
+          shownMarks_(std::move(shownMarks)), names_(graph.axisNames(size))
+    {}
+
+    double cost(const QRectF &r)
+    {
+        double cost = 0;
+        if (overMark(r))
+            cost += 60;
+        if (overName(r))
+            cost += 50;
+        if (crossesCurve(r))
+            cost += 40;
+        if (yAxisShown_ && origin_.x() >= r.left() - 1 && origin_.x() <= r.right() + 1)
+            cost += 30;
+        if (xAxisShown_ && origin_.y() >= r.top() - 1 && origin_.y() <= r.bottom() + 1)
+            cost += 30;
+        return cost;
     }
 
-    // Whether the curve passes through a rectangle of the picture.
-    const double sx = plot.width() / (view_.xMax - view_.xMin);
-    const double sy = plot.height() / (view_.yMax - view_.yMin);
-    auto rowAt = [&](double px) {
-        const double x = view_.xMin + (px - plot.left()) / sx;
-        return finiteOrHuge(plot.top() + (view_.yMax - curveAt(x)) * sy);
-    };
+private:
+    using Steps = std::vector<std::pair<double, double>>;
+
+    // The row of the curve at a column of the picture.
+    double rowAt(double px) const
+    {
+        const double x = view_.xMin + (px - plot_.left()) / sx_;
+        return finiteOrHuge(plot_.top() + (view_.yMax - graph_.curveAt(x)) * sy_);
+    }
+
     // The curve sampled a pixel apart across a span of the plot, as the
     // lowest and the highest row of each step; every level a label may take
     // asks for the same span, which is sampled once.
-    std::map<std::pair<double, double>, std::vector<std::pair<double, double>>> sampled;
-    auto stepsAcross = [&](double left, double right) -> const std::vector<std::pair<double, double>> & {
-        auto [at, fresh] = sampled.try_emplace({left, right});
+    const Steps &stepsAcross(double left, double right)
+    {
+        auto [at, fresh] = sampled_.try_emplace({left, right});
         if (!fresh)
             return at->second;
         double previous = rowAt(left);
@@ -720,170 +736,235 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
             if (px >= right)
                 return at->second;
         }
-    };
-    auto crossesCurve = [&](const QRectF &r) {
-        const auto &steps = stepsAcross(r.left(), r.right());
+    }
+
+    // Whether the curve passes through a rectangle of the picture.
+    bool crossesCurve(const QRectF &r)
+    {
+        const Steps &steps = stepsAcross(r.left(), r.right());
         return std::any_of(steps.begin(), steps.end(), [&](const std::pair<double, double> &rows) {
             return rows.second >= r.top() - 1 && rows.first <= r.bottom() + 1;
         });
-    };
-    auto overMark = [&](const QRectF &r) {
-        return std::any_of(shownMarks.begin(), shownMarks.end(),
+    }
+
+    bool overMark(const QRectF &r) const
+    {
+        return std::any_of(shownMarks_.begin(), shownMarks_.end(),
                            [&](QPointF q) { return r.intersects(QRectF(q.x() - 7, q.y() - 7, 14, 14)); });
-    };
-    // What a label there hides of the picture.
-    const AxisNames names = axisNames(size);
-    auto overName = [&](const QRectF &r) {
-        for (const std::optional<QRectF> &n : {names.x, names.y, names.origin})
+    }
+
+    bool overName(const QRectF &r) const
+    {
+        for (const std::optional<QRectF> &n : {names_.x, names_.y, names_.origin})
             if (n && !n->isEmpty() && r.intersects(n->adjusted(-2, -2, 2, 2)))
                 return true;
         return false;
-    };
-    auto hiding = [&](const QRectF &r) {
+    }
+
+    const ParabolaGraph &graph_;
+    const ParabolaGraph::View view_;
+    const QRectF plot_;
+    const QPointF origin_;
+    const bool xAxisShown_, yAxisShown_;
+    const double sx_, sy_;
+    const std::vector<QPointF> shownMarks_; // every mark in the view, to stay off
+    const ParabolaGraph::AxisNames names_;
+    std::map<std::pair<double, double>, Steps> sampled_;
+};
+
+// Where a label meant for r stands: at r inside the plot, else pushed back
+// into it, off its mark, which adds 100 to its cost so that it stands there
+// only when nothing better is left; nowhere when it is too large.
+std::optional<QRectF> placeInside(const QRectF &r, const QRectF &inside, double &cost)
+{
+    if (inside.contains(r))
+        return r;
+    const std::optional<QRectF> within = pushedInto(r, inside);
+    if (within)
+        cost += 100;
+    return within;
+}
+
+// A place tried for a label, with what it costs to the reader: a shortened
+// value, a place further from the mark, or a label over the curve or an axis.
+struct LabelPlace {
+    QString text;
+    QRectF place;
+    double cost;
+    int shortened = 0; // digits left out: 0 for the full value, 1, 2
+};
+
+// The texts a root's label may take, each with its cost: the full value,
+// then the value to 4 and to 3 digits where they are shorter.
+std::vector<std::pair<QString, double>> rootLabelTexts(const calc::GraphMark &m)
+{
+    const QString full = QString::fromStdString(m.label);
+    // "x₁ = 2" or "x₁ ≈ 2,41421356237309": the name, the joint, the value.
+    const qsizetype equals = full.indexOf(QStringLiteral(" = "));
+    const QString name = full.left(equals >= 0 ? equals : full.indexOf(QStringLiteral(" ≈ ")));
+    std::vector<std::pair<QString, double>> texts{{full, 0}};
+    const qsizetype joint = name.size();
+    const QString value = full.mid(joint + 3);
+    const bool valueExact = full.mid(joint, 3) == QStringLiteral(" = ");
+    for (int digits : {4, 3}) {
+        // Rounded as the steps round, never cut; «=» only where the
+        // shorter text is still the value itself.
+        const QString shorter = roundedText(m.x, digits);
+        const bool same = valueExact && shorter == value;
+        const QString text = name + (same ? QStringLiteral(" = ") : QStringLiteral(" ≈ ")) + shorter;
+        if (std::none_of(texts.begin(), texts.end(), [&](const auto &t) { return t.first == text; }))
+            texts.emplace_back(text, digits == 4 ? 12 : 24);
+    }
+    return texts;
+}
+
+// The places tried for the label of the root at rootAt[n], beside its mark
+// at one of its four corners and up to six lines away.
+std::vector<LabelPlace> rootLabelPlaces(const calc::GraphMark &m, double slope, std::size_t n,
+                                        const std::vector<QPointF> &rootAt, const LabelFrame &frame,
+                                        LabelObstacles &obstacles)
+{
+    std::vector<LabelPlace> places;
+    const QPointF p = rootAt[n];
+    const double h = frame.h;
+    // Another root's mark under a label or nearer to it than its own.
+    const auto nearOtherRoot = [&](const QRectF &place) {
         double cost = 0;
-        if (overMark(r))
-            cost += 60;
-        if (overName(r))
-            cost += 50;
-        if (crossesCurve(r))
-            cost += 40;
-        if (yAxisShown && origin.x() >= r.left() - 1 && origin.x() <= r.right() + 1)
-            cost += 30;
-        if (xAxisShown && origin.y() >= r.top() - 1 && origin.y() <= r.bottom() + 1)
-            cost += 30;
+        const QRectF reach = place.adjusted(-7, 0, 7, 0);
+        for (std::size_t k = 0; k < rootAt.size(); ++k)
+            if (k != n && std::fabs(rootAt[k].x() - p.x()) >= 3 && rootAt[k].x() >= reach.left()
+                && rootAt[k].x() <= reach.right())
+                cost += 200;
         return cost;
     };
-
-    // The places tried for each root label, each with what it costs to the
-    // reader: a shortened value, a place further from the mark, or a label
-    // over the curve or an axis.
-    struct Candidate {
-        QString text;
-        QRectF place;
-        double cost;
-        int shortened = 0; // digits left out: 0 for the full value, 1, 2
-    };
-    std::vector<std::vector<Candidate>> candidates(rootIndex.size());
-    for (std::size_t n = 0; n < rootIndex.size(); ++n) {
-        const calc::GraphMark &m = marks_[rootIndex[n]];
-        const QPointF p = rootAt[n];
-        const QString full = QString::fromStdString(m.label);
-        // "x₁ = 2" or "x₁ ≈ 2,41421356237309": the name, the joint, the value.
-        const qsizetype equals = full.indexOf(QStringLiteral(" = "));
-        const QString name = full.left(equals >= 0 ? equals : full.indexOf(QStringLiteral(" ≈ ")));
-        std::vector<std::pair<QString, double>> texts{{full, 0}};
-        const qsizetype joint = name.size();
-        const QString value = full.mid(joint + 3);
-        const bool valueExact = full.mid(joint, 3) == QStringLiteral(" = ");
-        for (int digits : {4, 3}) {
-            // Rounded as the steps round, never cut; «=» only where the
-            // shorter text is still the value itself.
-            const QString shorter = roundedText(m.x, digits);
-            const bool same = valueExact && shorter == value;
-            const QString text = name + (same ? QStringLiteral(" = ") : QStringLiteral(" ≈ ")) + shorter;
-            if (std::none_of(texts.begin(), texts.end(), [&](const auto &t) { return t.first == text; }))
-                texts.emplace_back(text, digits == 4 ? 12 : 24);
-        }
-        const double slope = a_ == 0 ? b_ : 2 * a_ * m.x + b_; // of y = f(x)
-        for (const auto &[text, textCost] : texts) {
-            const double w = fm.horizontalAdvance(text) + 6;
-            for (bool below : {true, false}) {
-                for (bool right : {true, false}) {
-                    // Below the axis the curve leaves free the side where it
-                    // rises, above it the side where it falls.
-                    const bool awayFromCurve = right == (below == (slope > 0));
-                    for (int level = 0; level < 6; ++level) {
-                        const QRectF r(right ? p.x() + 7 : p.x() - 7 - w,
-                                       below ? p.y() + 5 + level * h : p.y() - 5 - h - level * h, w, h);
-                        double cost = textCost + 4 * level + (awayFromCurve ? 0 : 3);
-                        QRectF place = r;
-                        if (!inside.contains(r)) {
-                            // Pushed back into the plot, off its mark: only
-                            // when nothing better is left.
-                            const std::optional<QRectF> within = pushedInto(r, inside);
-                            if (!within)
-                                continue;
-                            place = *within;
-                            cost += 100;
-                        }
-                        // Beside its own mark: no other mark under it or
-                        // nearer to it.
-                        const QRectF reach = place.adjusted(-7, 0, 7, 0);
-                        for (std::size_t k = 0; k < rootAt.size(); ++k)
-                            if (k != n && std::fabs(rootAt[k].x() - p.x()) >= 3 && rootAt[k].x() >= reach.left()
-                                && rootAt[k].x() <= reach.right())
-                                cost += 200;
-                        candidates[n].push_back({text, place, cost + hiding(place),
-                                                 textCost == 0   ? 0
-                                                 : textCost < 20 ? 1
-                                                                 : 2});
-                    }
-                }
+    const std::pair<bool, bool> corners[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto &[text, textCost] : rootLabelTexts(m)) {
+        const double w = frame.fm.horizontalAdvance(text) + 6;
+        const int shortened = textCost == 0 ? 0 : textCost < 20 ? 1 : 2;
+        for (const auto &[below, right] : corners) {
+            // Below the axis the curve leaves free the side where it
+            // rises, above it the side where it falls.
+            const bool awayFromCurve = right == (below == (slope > 0));
+            for (int level = 0; level < 6; ++level) {
+                const QRectF r(right ? p.x() + 7 : p.x() - 7 - w,
+                               below ? p.y() + 5 + level * h : p.y() - 5 - h - level * h, w, h);
+                double cost = textCost + 4 * level + (awayFromCurve ? 0 : 3);
+                const std::optional<QRectF> within = placeInside(r, frame.inside, cost);
+                if (!within)
+                    continue;
+                cost += nearOtherRoot(*within);
+                places.push_back({text, *within, cost + obstacles.cost(*within), shortened});
             }
         }
     }
+    return places;
+}
 
-    // The cheapest places for all root labels together, never one over
-    // another, and both values shortened alike where they can be.
-    auto apart = [](const QRectF &a, const QRectF &b) { return !a.adjusted(-2, -2, 2, 2).intersects(b); };
-    std::vector<const Candidate *> chosen(rootIndex.size(), nullptr);
-    auto cheapest = [](const std::vector<Candidate> &list) {
-        const Candidate *best = nullptr;
-        for (const Candidate &c : list)
-            if (!best || c.cost < best->cost)
-                best = &c;
-        return best;
-    };
-    if (rootIndex.size() == 2) {
+bool apart(const QRectF &a, const QRectF &b) { return !a.adjusted(-2, -2, 2, 2).intersects(b); }
+
+const LabelPlace *cheapest(const std::vector<LabelPlace> &list)
+{
+    const LabelPlace *best = nullptr;
+    for (const LabelPlace &c : list)
+        if (!best || c.cost < best->cost)
+            best = &c;
+    return best;
+}
+
+// The cheapest places for all root labels together, never one over
+// another, and both values shortened alike where they can be; none for a
+// label that fits nowhere.
+std::vector<const LabelPlace *> cheapestTogether(const std::vector<std::vector<LabelPlace>> &places)
+{
+    std::vector<const LabelPlace *> chosen(places.size(), nullptr);
+    if (places.size() == 2) {
         double best = std::numeric_limits<double>::infinity();
-        for (const Candidate &c0 : candidates[0])
-            for (const Candidate &c1 : candidates[1])
+        for (const LabelPlace &c0 : places[0])
+            for (const LabelPlace &c1 : places[1])
                 if (const double cost = c0.cost + c1.cost + (c0.shortened != c1.shortened ? 15 : 0);
                     cost < best && apart(c0.place, c1.place)) {
                     best = cost;
                     chosen = {&c0, &c1};
                 }
         if (!chosen[0])
-            chosen[0] = cheapest(candidates[0]);
-    } else if (rootIndex.size() == 1) {
-        chosen[0] = cheapest(candidates[0]);
+            chosen[0] = cheapest(places[0]);
+    } else if (places.size() == 1) {
+        chosen[0] = cheapest(places[0]);
     }
+    return chosen;
+}
+
+// The vertex's label for its mark at p: under it, or beside, on the side
+// away from the curve and off the labels placed already; none where it fits
+// nowhere.
+std::optional<LabelPlace> vertexLabelPlace(const QString &text, QPointF p, bool below, const LabelFrame &frame,
+                                           LabelObstacles &obstacles,
+                                           const std::vector<ParabolaGraph::MarkLabel> &placed)
+{
+    const double w = frame.fm.horizontalAdvance(text) + 6;
+    const double h = frame.h;
+    std::optional<LabelPlace> best;
+    for (int level = 0; level < 8; ++level) {
+        const double top = below ? p.y() + 9 + level * h : p.y() - 9 - h - level * h;
+        for (double left : {p.x() - w / 2, p.x() + 7, p.x() - 7 - w}) {
+            const QRectF r(left, top, w, h);
+            double cost = 4 * level + (left == p.x() - w / 2 ? 0 : 2);
+            const std::optional<QRectF> within = placeInside(r, frame.inside, cost);
+            if (!within)
+                continue;
+            if (std::any_of(placed.begin(), placed.end(),
+                            [&](const ParabolaGraph::MarkLabel &o) { return !apart(o.place, *within); }))
+                continue;
+            cost += obstacles.cost(*within);
+            if (!best || cost < best->cost)
+                best = LabelPlace{text, *within, cost};
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) const
+{
+    std::vector<MarkLabel> out;
+    if (!drawable_)
+        return out;
+    const LabelFrame frame(plotArea(size));
+    std::vector<QPointF> shownMarks;
+    std::vector<std::size_t> rootIndex;
+    std::vector<QPointF> rootAt;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        const QPointF p = toPixel(marks_[i].x, marks_[i].y, size);
+        if (!frame.plot.contains(p))
+            continue;
+        shownMarks.push_back(p);
+        if (marks_[i].kind == calc::GraphMark::Kind::Root) {
+            rootIndex.push_back(i);
+            rootAt.push_back(p);
+        }
+    }
+    LabelObstacles obstacles(*this, size, frame.plot, std::move(shownMarks));
+
+    std::vector<std::vector<LabelPlace>> places(rootIndex.size());
+    for (std::size_t n = 0; n < rootIndex.size(); ++n) {
+        const calc::GraphMark &m = marks_[rootIndex[n]];
+        const double slope = a_ == 0 ? b_ : 2 * a_ * m.x + b_; // of y = f(x)
+        places[n] = rootLabelPlaces(m, slope, n, rootAt, frame, obstacles);
+    }
+    const std::vector<const LabelPlace *> chosen = cheapestTogether(places);
     for (std::size_t n = 0; n < rootIndex.size(); ++n)
         if (chosen[n])
             out.push_back({chosen[n]->text, chosen[n]->place, rootAt[n], true});
 
-    // The vertex: under it, or beside, on the side away from the curve and
-    // off the root labels.
     for (const calc::GraphMark &m : marks_) {
         if (m.kind != calc::GraphMark::Kind::Vertex)
             continue;
         const QPointF p = toPixel(m.x, m.y, size);
-        if (!plot.contains(p))
+        if (!frame.plot.contains(p))
             continue;
         const QString text = QStringLiteral("вершина ") + QString::fromStdString(m.label);
-        const double w = fm.horizontalAdvance(text) + 6;
-        const bool below = a_ > 0;
-        std::optional<Candidate> best;
-        for (int level = 0; level < 8; ++level) {
-            const double top = below ? p.y() + 9 + level * h : p.y() - 9 - h - level * h;
-            for (double left : {p.x() - w / 2, p.x() + 7, p.x() - 7 - w}) {
-                QRectF r(left, top, w, h);
-                double cost = 4 * level + (left == p.x() - w / 2 ? 0 : 2);
-                if (!inside.contains(r)) {
-                    const std::optional<QRectF> within = pushedInto(r, inside);
-                    if (!within)
-                        continue;
-                    r = *within;
-                    cost += 100;
-                }
-                if (std::any_of(out.begin(), out.end(), [&](const MarkLabel &o) { return !apart(o.place, r); }))
-                    continue;
-                cost += hiding(r);
-                if (!best || cost < best->cost)
-                    best = Candidate{text, r, cost};
-            }
-        }
-        if (best)
+        if (const std::optional<LabelPlace> best = vertexLabelPlace(text, p, a_ > 0, frame, obstacles, out))
             out.push_back({text, best->place, p, false});
     }
     return out;
