@@ -970,62 +970,24 @@ std::vector<ParabolaGraph::MarkLabel> ParabolaGraph::markLabels(QSizeF size) con
     return out;
 }
 
-void ParabolaGraph::render(QPainter &painter, QSizeF size) const
+namespace {
+
+// The graph is a sheet of paper of its own on every desktop: its colours
+// never come from the desktop's palette, so that a dark one leaves nothing
+// light on white, and a saved picture is as shown.
+const QColor gridColour(225, 225, 225);
+const QColor axisColour(90, 90, 90);
+
+// The axes in view, each ending in an arrow at the plot's right or top
+// edge, and their names with the origin's O.
+void drawAxes(QPainter &painter, const QRectF &plot, QPointF origin, const ParabolaGraph::AxisNames &names)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const QRectF plot = plotArea(size);
-    const QFont font = labelFont();
-    painter.setFont(font);
-    const QFontMetricsF fm(font);
-    // The graph is a sheet of paper of its own on every desktop: its
-    // colours never come from the desktop's palette, so that a dark one
-    // leaves nothing light on white, and a saved picture is as shown.
-    const QColor text = inkColour;
-    const QColor grid(225, 225, 225), axis(90, 90, 90);
-
-    painter.fillRect(QRectF(QPointF(0, 0), size), paperColour);
-
-    // Above the plot: the equation and what the view cannot show.
-    painter.setPen(text);
-    if (!drawable_) {
-        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Графика нет"));
-        painter.setPen(axis);
-        painter.drawRect(plot);
-        painter.restore();
-        return;
-    }
-    for (const HeadingLine &line : heading(size))
-        painter.drawText(line.place, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line.text);
-
-    // Grid and tick labels.
-    const Ticks xt = xTicksFor(view_.xMin, view_.xMax, plot.width(), fm);
-    const Ticks yt = ticksFor(view_.yMin, view_.yMax, plot.height(), 40);
-    painter.setPen(QPen(grid, 1));
-    for (int i = 0; i < xt.count; ++i) {
-        const double px = toPixel(xt.at(i), 0, size).x();
-        painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
-    }
-    for (int i = 0; i < yt.count; ++i) {
-        const double py = toPixel(0, yt.at(i), size).y();
-        painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
-    }
-    painter.setPen(text);
-    for (const TickLabel &label : tickLabels(size))
-        painter.drawText(label.place, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, label.text);
-
-    // Everything of the plane from here on stays inside the plot.
-    painter.setClipRect(plot);
-    const QPointF origin = toPixel(0, 0, size);
-    painter.setPen(QPen(axis, 1.2));
-    const AxisNames names = axisNames(size);
-    // An axis ends in an arrow at the plot's right or top edge.
+    painter.setPen(QPen(axisColour, 1.2));
     auto arrow = [&](QPointF tip, QPointF back, QPointF side) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(axis);
+        painter.setBrush(axisColour);
         painter.drawPolygon(QPolygonF{tip, back + side, back - side});
-        painter.setPen(QPen(axis, 1.2));
+        painter.setPen(QPen(axisColour, 1.2));
         painter.setBrush(Qt::NoBrush);
     };
     if (names.x) {
@@ -1037,27 +999,92 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
         arrow(QPointF(origin.x(), plot.top()), QPointF(origin.x(), plot.top() + 10), QPointF(4, 0));
     }
     painter.setFont(axisNameFont());
-    painter.setPen(text);
+    painter.setPen(ParabolaGraph::inkColour);
     if (names.x)
         painter.drawText(*names.x, Qt::AlignCenter, QStringLiteral("x"));
     if (names.y)
         painter.drawText(*names.y, Qt::AlignCenter, QStringLiteral("y"));
     if (names.origin)
         painter.drawText(*names.origin, Qt::AlignCenter, QStringLiteral("O"));
-    painter.setFont(font);
+}
 
-    // The labels of the marks, drawn below the curve.
-    for (const MarkLabel &label : markLabels(size)) {
+void drawMarkLabels(QPainter &painter, const std::vector<ParabolaGraph::MarkLabel> &labels)
+{
+    for (const ParabolaGraph::MarkLabel &label : labels) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 215));
         painter.drawRoundedRect(label.place, 3, 3);
-        painter.setPen(text);
+        painter.setPen(ParabolaGraph::inkColour);
         painter.drawText(label.place, Qt::AlignCenter, label.text);
     }
+}
 
-    // The curve: one point per device pixel, plus the roots and the vertex,
-    // so that the tip and the crossings are never cut; each point in double.
-    const double dpr = painter.device() ? std::max(1.0, painter.device()->devicePixelRatioF()) : 1.0;
+} // namespace
+
+void ParabolaGraph::render(QPainter &painter, QSizeF size) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QRectF plot = plotArea(size);
+    const QFont font = labelFont();
+    painter.setFont(font);
+    painter.fillRect(QRectF(QPointF(0, 0), size), paperColour);
+
+    // Above the plot: the equation and what the view cannot show.
+    painter.setPen(inkColour);
+    if (!drawable_) {
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Графика нет"));
+        painter.setPen(axisColour);
+        painter.drawRect(plot);
+        painter.restore();
+        return;
+    }
+    for (const HeadingLine &line : heading(size))
+        painter.drawText(line.place, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line.text);
+
+    drawGrid(painter, size, plot, QFontMetricsF(font));
+    painter.setPen(inkColour);
+    for (const TickLabel &label : tickLabels(size))
+        painter.drawText(label.place, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, label.text);
+
+    // Everything of the plane from here on stays inside the plot.
+    painter.setClipRect(plot);
+    drawAxes(painter, plot, toPixel(0, 0, size), axisNames(size));
+    painter.setFont(font);
+    // The labels of the marks, drawn below the curve.
+    drawMarkLabels(painter, markLabels(size));
+    drawCurve(painter, plot);
+
+    // A mark in the view is drawn whole, also where it stands at the view's
+    // edge.
+    painter.setClipping(false);
+    drawMarks(painter, size, plot);
+
+    painter.setClipping(false);
+    painter.setPen(QPen(axisColour, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot);
+    painter.restore();
+}
+
+void ParabolaGraph::drawGrid(QPainter &painter, QSizeF size, const QRectF &plot, const QFontMetricsF &fm) const
+{
+    const Ticks xt = xTicksFor(view_.xMin, view_.xMax, plot.width(), fm);
+    const Ticks yt = ticksFor(view_.yMin, view_.yMax, plot.height(), 40);
+    painter.setPen(QPen(gridColour, 1));
+    for (int i = 0; i < xt.count; ++i) {
+        const double px = toPixel(xt.at(i), 0, size).x();
+        painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+    }
+    for (int i = 0; i < yt.count; ++i) {
+        const double py = toPixel(0, yt.at(i), size).y();
+        painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+    }
+}
+
+std::vector<double> ParabolaGraph::curveSamples(const QRectF &plot, double dpr) const
+{
     const int samples = static_cast<int>(std::ceil(plot.width() * dpr));
     std::vector<double> xs;
     xs.reserve(static_cast<std::size_t>(samples) + 4);
@@ -1069,6 +1096,11 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
     if (hasVertex_ && vx_ > view_.xMin && vx_ < view_.xMax)
         xs.push_back(vx_);
     std::sort(xs.begin(), xs.end());
+    return xs;
+}
+
+std::vector<QPolygonF> ParabolaGraph::curveRuns(const std::vector<double> &xs, const QRectF &plot) const
+{
     const double sx = plot.width() / (view_.xMax - view_.xMin);
     const double sy = plot.height() / (view_.yMax - view_.yMin);
     auto pixelOf = [&](double x) {
@@ -1076,7 +1108,6 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
         return QPointF(plot.left() + (x - view_.xMin) * sx, finiteOrHuge(plot.top() + (view_.yMax - y) * sy));
     };
     const QRectF clip = plot.adjusted(-2, -2, 2, 2);
-    // Runs of points inside the plot, each segment cut at its edge.
     std::vector<QPolygonF> runs;
     bool open = false;
     QPointF previous = pixelOf(xs.front());
@@ -1093,14 +1124,20 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
         }
         previous = next;
     }
+    return runs;
+}
+
+void ParabolaGraph::drawCurve(QPainter &painter, const QRectF &plot) const
+{
+    const double dpr = painter.device() ? std::max(1.0, painter.device()->devicePixelRatioF()) : 1.0;
     painter.setPen(QPen(curveColour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    for (const QPolygonF &run : runs)
+    for (const QPolygonF &run : curveRuns(curveSamples(plot, dpr), plot))
         painter.drawPolyline(run);
+}
 
-    // A mark in the view is drawn whole, also where it stands at the view's
-    // edge.
-    painter.setClipping(false);
+void ParabolaGraph::drawMarks(QPainter &painter, QSizeF size, const QRectF &plot) const
+{
     for (const calc::GraphMark &m : marks_) {
         const QPointF p = toPixel(m.x, m.y, size);
         if (!plot.contains(p))
@@ -1112,12 +1149,6 @@ void ParabolaGraph::render(QPainter &painter, QSizeF size) const
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(p, root ? 6 : 4, root ? 6 : 4);
     }
-
-    painter.setClipping(false);
-    painter.setPen(QPen(axis, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(plot);
-    painter.restore();
 }
 
 void ParabolaGraph::paintEvent(QPaintEvent *)

@@ -15,7 +15,9 @@
 #include <optional>
 #include <vector>
 
+class QFontMetricsF;
 class QPainter;
+class QPolygonF;
 
 class ParabolaGraph : public QWidget {
     Q_OBJECT
@@ -130,6 +132,16 @@ private:
     QPointF toPixelIn(const QRectF &plot, double x, double y) const;
     QString hiddenMarksIn(const QRectF &plot) const;
     static double headingWidth(QSizeF size);
+    // The parts of render that draw the plane: the grid, the curve as runs
+    // of points inside the plot (sampled once per device pixel, plus the
+    // roots and the vertex, so that the tip and the crossings are never
+    // cut; each point in double, each run cut at the plot's edge), and the
+    // rings of the marks in the view.
+    void drawGrid(QPainter &painter, QSizeF size, const QRectF &plot, const QFontMetricsF &fm) const;
+    void drawCurve(QPainter &painter, const QRectF &plot) const;
+    std::vector<double> curveSamples(const QRectF &plot, double dpr) const;
+    std::vector<QPolygonF> curveRuns(const std::vector<double> &xs, const QRectF &plot) const;
+    void drawMarks(QPainter &painter, QSizeF size, const QRectF &plot) const;
     View clamped(View v) const;
     View computeFirstView() const;
     void updateDescription();
