@@ -141,6 +141,25 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     // Qt would present a plain widget as a nameless client area.
     ui::presentWithRole(this, QAccessible::Window);
 
+    makeVerdictLabel();
+    makeStepsView();
+    graph = new ParabolaGraph(this);
+    // A picture to screen readers; its description tells what it shows.
+    ui::presentWithRole(graph, QAccessible::Graphic);
+    QSplitter *split = stepsBesideGraph();
+    makeButtons();
+    layOut(split);
+
+    connect(form, &Form1::solveDone, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+    askThroughDialogs();
+    resize(1040, 580);
+}
+
+void SolutionWindow::makeVerdictLabel()
+{
     verdictLabel = new QLabel(this);
     verdictLabel->setObjectName(QStringLiteral("verdict"));
     verdictLabel->setWordWrap(true);
@@ -151,7 +170,10 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     verdictLabel->setFont(verdictFont());
     // Read by its text: the reason itself, not a fixed name.
     ui::presentByText(verdictLabel);
+}
 
+void SolutionWindow::makeStepsView()
+{
     stepsView = new QTextBrowser(this);
     stepsView->setObjectName(QStringLiteral("steps"));
     stepsView->setAccessibleName(QStringLiteral("Решение по шагам"));
@@ -166,18 +188,21 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     stepsView->installEventFilter(this); // its colours follow the desktop's palette
     stepsView->setMinimumWidth(300);
     stepsView->setFont(stepsFont());
+}
 
-    graph = new ParabolaGraph(this);
-    // A picture to screen readers; its description tells what it shows.
-    ui::presentWithRole(graph, QAccessible::Graphic);
-
+QSplitter *SolutionWindow::stepsBesideGraph()
+{
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(stepsView);
     split->addWidget(graph);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
+    return split;
+}
 
+void SolutionWindow::makeButtons()
+{
     copyButton = new ui::Button(QStringLiteral("&Копировать"), this);
     copyButton->setObjectName(QStringLiteral("copy"));
     copyButton->setEnabled(false); // nothing to copy before the first steps
@@ -188,11 +213,19 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     printButton->setToolTip(QStringLiteral("Печать решения и графика (Ctrl+P)"));
     pdfButton = new ui::Button(QStringLiteral("Сохранить как &PDF…"), this);
     pdfButton->setObjectName(QStringLiteral("savePdf"));
+    connect(copyButton, &QPushButton::clicked, this, &SolutionWindow::copySteps);
+    connect(saveButton, &QPushButton::clicked, this, &SolutionWindow::saveGraphAs);
+    connect(printButton, &QPushButton::clicked, this, &SolutionWindow::print);
+    connect(pdfButton, &QPushButton::clicked, this, &SolutionWindow::savePdfAs);
     auto *printKey = new QShortcut(QKeySequence::Print, this);
     connect(printKey, &QShortcut::activated, this, [this] {
         if (printButton->isEnabled())
             print();
     });
+}
+
+void SolutionWindow::layOut(QSplitter *split)
+{
     auto *hint = new QLabel(QStringLiteral("Колесо мыши или +/− — масштаб, перетаскивание или стрелки — "
                                            "сдвиг, двойной щелчок или Home — исходный вид"),
                             this);
@@ -213,16 +246,10 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
     // buttons a narrow window would squeeze them into a column.
     layout->addWidget(hint);
     layout->addLayout(buttons);
+}
 
-    connect(copyButton, &QPushButton::clicked, this, &SolutionWindow::copySteps);
-    connect(saveButton, &QPushButton::clicked, this, &SolutionWindow::saveGraphAs);
-    connect(printButton, &QPushButton::clicked, this, &SolutionWindow::print);
-    connect(pdfButton, &QPushButton::clicked, this, &SolutionWindow::savePdfAs);
-    connect(form, &Form1::solveDone, this, [this] {
-        if (isVisible())
-            refresh();
-    });
-
+void SolutionWindow::askThroughDialogs()
+{
     askSavePath = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить график"),
                                             QStringLiteral("график.png"),
@@ -238,7 +265,6 @@ SolutionWindow::SolutionWindow(Form1 *form) : QWidget(form, Qt::Window), form_(f
         dialog.setWindowTitle(QStringLiteral("Печать решения"));
         return dialog.exec() == QDialog::Accepted;
     };
-    resize(1040, 580);
 }
 
 void SolutionWindow::refresh()

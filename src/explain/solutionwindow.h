@@ -18,6 +18,7 @@ class ParabolaGraph;
 class QLabel;
 class QPrinter;
 class QPushButton;
+class QSplitter;
 class QTextBrowser;
 
 class SolutionWindow : public QWidget {
@@ -71,6 +72,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The parts of the window, made by the constructor in this order; Tab
+    // goes through the widgets in the order they are made.
+    void makeVerdictLabel();
+    void makeStepsView();
+    QSplitter *stepsBesideGraph(); // the steps and the graph side by side
+    void makeButtons();            // the buttons and Ctrl+P, with what they do
+    void layOut(QSplitter *split); // the verdict, the split, the graph's keys, the buttons
+    // The system's dialogs for askSavePath, askPdfPath and askPrinter.
+    void askThroughDialogs();
     void showSteps();
     void copySteps() const;
     void saveGraphAs();
