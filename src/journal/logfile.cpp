@@ -270,6 +270,10 @@ using Chars = std::uint16_t __attribute__((vector_size(16))); // eight UTF-16 ch
 using Lanes = std::int16_t __attribute__((vector_size(16)));  // all ones where a test holds
 using Bytes = std::uint8_t __attribute__((vector_size(8)));
 
+// Windows-1251 writes the letters А..я, U+0410..U+044F, as 0xC0..0xFF: the
+// character less this.
+constexpr int letterOffset = 0x410 - 0xC0;
+
 // Whether the table writes ASCII (but NUL) as itself and the letters А..я
 // (U+0410..U+044F) as the bytes 0xC0..0xFF, as Windows-1251 does.
 bool blocksByOffset(const FastBytes &byteOf)
@@ -278,7 +282,7 @@ bool blocksByOffset(const FastBytes &byteOf)
         if (byteOf[c] != c)
             return false;
     for (int i = 0; i < 0x40; ++i)
-        if (byteOf[0x410 + i] != 0xC0 + i)
+        if (byteOf[0xC0 + letterOffset + i] != 0xC0 + i)
             return false;
     return true;
 }
@@ -290,13 +294,13 @@ inline bool putEight(const char16_t *from, char *out)
     Chars c;
     std::memcpy(&c, from, sizeof c);
     const Lanes ascii = (c - 1) < 0x7F; // NUL wraps round to 0xFFFF
-    const Lanes letter = (c - 0x410) < 0x40;
+    const Lanes letter = (c - (0xC0 + letterOffset)) < 0x40;
     const Lanes fits = ascii | letter;
     quint64 halves[2];
     std::memcpy(halves, &fits, sizeof halves);
     if ((halves[0] & halves[1]) != ~quint64(0))
         return false;
-    const Bytes bytes = __builtin_convertvector(c - (Chars(letter) & 0x350), Bytes);
+    const Bytes bytes = __builtin_convertvector(c - (Chars(letter) & letterOffset), Bytes);
     std::memcpy(out, &bytes, sizeof bytes);
     return true;
 }
@@ -383,7 +387,7 @@ bool readsBlocksByOffset(const ByteTable &table)
         if (table.undefined[b] || table.character[b] != b)
             return false;
     for (int b = 0xC0; b < 0x100; ++b)
-        if (table.undefined[b] || table.character[b] != b + 0x350)
+        if (table.undefined[b] || table.character[b] != b + letterOffset)
             return false;
     return true;
 }
@@ -402,7 +406,7 @@ inline bool readEight(const char *from, char16_t *out)
     std::memcpy(halves, &fits, sizeof halves);
     if ((halves[0] & halves[1]) != ~quint64(0))
         return false;
-    const Chars read = c + (Chars(letter) & 0x350);
+    const Chars read = c + (Chars(letter) & letterOffset);
     std::memcpy(out, &read, sizeof read);
     return true;
 }
