@@ -24,18 +24,26 @@ QImage drawnAnew(QWidget *viewport) { return viewport->grab().toImage().convertT
 
 } // namespace
 
-class JournalPaint : public FormTest {};
+class JournalPaint : public FormTest {
+protected:
+    // The shown window's journal with 20 short entries.
+    ui::ListBox *journalOfTwenty()
+    {
+        start();
+        ui::ListBox *list = form->List1;
+        QStringList earlier;
+        for (int i = 1; i <= 20; ++i)
+            earlier << QStringLiteral("%1) x=%1").arg(i);
+        list->append(earlier);
+        return list;
+    }
+};
 
 // A solve that scrolls the journal moves the rows that stay and paints the
 // new entry and the one that lost the selection, not the whole list.
 TEST_F(JournalPaint, AScrollingSolvePaintsOnlyTheRowsThatChange)
 {
-    start();
-    ui::ListBox *list = form->List1;
-    QStringList earlier;
-    for (int i = 1; i <= 20; ++i)
-        earlier << QStringLiteral("%1) x=%1").arg(i);
-    list->append(earlier);
+    ui::ListBox *list = journalOfTwenty();
     list->setSelectedIndex(list->lastAddedIndex());
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->drawsPlainRows(); }));
     QWidget *viewport = list->viewport();
@@ -105,12 +113,7 @@ TEST_F(JournalPaint, RowsDrawnByTheListMatchTheDelegate)
 // bars painted.
 TEST_F(JournalPaint, ALongEntryLeavesTheListAsDrawnAnew)
 {
-    start();
-    ui::ListBox *list = form->List1;
-    QStringList earlier;
-    for (int i = 1; i <= 20; ++i)
-        earlier << QStringLiteral("%1) x=%1").arg(i);
-    list->append(earlier);
+    ui::ListBox *list = journalOfTwenty();
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->drawsPlainRows(); }));
     ASSERT_TRUE(list->verticalScrollBar()->isVisible());
     ASSERT_FALSE(list->horizontalScrollBar()->isVisible());
