@@ -43,7 +43,7 @@ void ResultBox::paintEvent(QPaintEvent *event)
 {
     const bool plain = forced_ == Drawing::Plain
                        || (forced_ == Drawing::AsAsked && plainText_ && !hasFocus() && !hasSelectedText());
-    drewPlain_ = plain && drawPlainText();
+    drewPlain_ = plain && drawPlainText(event->region());
     if (drewPlain_)
         return;
     Label::paintEvent(event);
@@ -56,7 +56,7 @@ void ResultBox::paintEvent(QPaintEvent *event)
 // The text where QLabel's document puts it: one line in the room beside
 // the indent, centred in the height, in the label's text colour. False for
 // a text the box would draw otherwise.
-bool ResultBox::drawPlainText()
+bool ResultBox::drawPlainText(const QRegion &asked)
 {
     const Qt::Alignment align = alignment();
     if (text().isEmpty() || wordWrap() || !isEnabled() || layoutDirection() != Qt::LeftToRight
@@ -82,9 +82,11 @@ bool ResultBox::drawPlainText()
     const qreal above = std::max((room.height() - line.height()) / 2, qreal(0));
     const QRect placed = QRectF(room.x(), above + room.y(), room.width(), room.height()).toAlignedRect();
     QPainter painter(this);
-    // Also for a repaint of the text alone: at a scale above 1 the frame's
-    // smoothed edge reaches into the contents.
-    drawFrame(&painter);
+    // A repaint of the text alone leaves the frame as it is where a pixel is
+    // a pixel; at a scale above 1 the frame's smoothed inner edge reaches
+    // into the contents, so there it is drawn at every repaint.
+    if (painter.deviceTransform().m11() != 1 || asked.intersects(QRegion(rect()) - contentsRect()))
+        drawFrame(&painter);
     QStyleOption style;
     style.initFrom(this);
     painter.translate(placed.topLeft());

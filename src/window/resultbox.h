@@ -40,7 +40,7 @@ protected:
 
 private:
     void loadFacesOfFirstText() const;
-    bool drawPlainText();
+    bool drawPlainText(const QRegion &asked); // the region the paint asks for
     void probePlainText();
     bool facesAsked_ = false;
     bool plainText_ = false;
