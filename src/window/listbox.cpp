@@ -95,11 +95,32 @@ ListBox::ListBox(QWidget *parent) : QAbstractItemView(parent), entries_(new Entr
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setAutoScroll(true);
+    layOutBarsOnlyWhenTheyComeOrGo();
     measureRows();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!quiet_ && selectedIndex() >= 0)
             emit entrySelected();
     });
+}
+
+// After every change of a scroll bar's range Qt lays the bars and the
+// viewport out anew, in a queued call. The range decides that layout only by
+// whether the bar has anything to scroll, so the list asks for it only when
+// that changes: not for each entry added to a list that scrolls already.
+// Where Qt has no such call, its own way stays.
+void ListBox::layOutBarsOnlyWhenTheyComeOrGo()
+{
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        if (!disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars())))
+            continue;
+        connect(bar, &QScrollBar::rangeChanged, this,
+                [this, scrolls = bar->minimum() < bar->maximum()](int minimum, int maximum) mutable {
+                    if ((minimum < maximum) == scrolls)
+                        return;
+                    scrolls = minimum < maximum;
+                    QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars", Qt::QueuedConnection);
+                });
+    }
 }
 
 void ListBox::measureRows()

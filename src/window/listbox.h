@@ -100,6 +100,7 @@ private:
     int rowHeight() const { return rowHeight_; }
     int rowsPerPage() const;
     int wholeRows(int pixels) const;
+    void layOutBarsOnlyWhenTheyComeOrGo(); // the scroll bars and the viewport
     void measureRows();
     int contentWidth() const;
     int textWidth(const QString &text) const;

@@ -3,6 +3,11 @@
 #include "journal/journal.h"
 #include "support/formfixture.h"
 
+#include <QFontInfo>
+#include <QScrollBar>
+
+#include <functional>
+
 struct ShownCase {
     const char *entry;
     const char *shown;
@@ -159,4 +164,118 @@ TEST_F(JournalList, AFullJournalRefusesTheNextRecord)
     EXPECT_EQ(form->Text2->text(), QStringLiteral("-11")); // fields written before recording
     EXPECT_FALSE(form->Command7->isEnabled());
     EXPECT_EQ(focused(), form->Text4);
+}
+
+namespace {
+
+// Which scroll bars the list shows, and the room they leave the entries.
+struct BarsShown {
+    bool vertical, horizontal;
+    QRect viewport;
+    bool operator==(const BarsShown &) const = default;
+    friend void PrintTo(const BarsShown &b, std::ostream *os)
+    {
+        *os << "vertical=" << b.vertical << " horizontal=" << b.horizontal << " viewport=" << b.viewport.x()
+            << "," << b.viewport.y() << " " << b.viewport.width() << "x" << b.viewport.height();
+    }
+};
+
+BarsShown barsOf(const ui::ListBox *list)
+{
+    return {list->verticalScrollBar()->isVisible(), list->horizontalScrollBar()->isVisible(),
+            list->viewport()->geometry()};
+}
+
+// The bars as Qt lays them out from nothing: the layout a request for it
+// runs, whatever the list skipped before.
+BarsShown barsLaidOutAnew(ui::ListBox *list)
+{
+    QCoreApplication::postEvent(list, new QEvent(QEvent::LayoutRequest));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // the request that showing or hiding a bar posts
+    return barsOf(list);
+}
+
+QString shortEntry(int number) { return QStringLiteral("%1) x=%1").arg(number); }
+
+} // namespace
+
+// Each step changes the entries, the list's size or its font; then the bars
+// are those it needs, and as Qt's own layout from nothing puts them.
+TEST_F(JournalList, ScrollBarsComeAndGoAsTheEntriesNeed)
+{
+    start();
+    ui::ListBox *list = form->List1;
+    const QSize size = list->size();
+    const QFont font = list->font();
+    QFont larger = font;
+    larger.setPixelSize(QFontInfo(font).pixelSize() * 3);
+    const QString longEntry = QStringLiteral("99) x1=-1,2345678901; x2=9876543210,0123456789 a=1; b=2; c=3");
+    const auto fill = [list](int count) {
+        while (list->entryCount() < count)
+            list->append(shortEntry(list->entryCount() + 1));
+    };
+    // The rows the viewport holds without a horizontal bar.
+    const auto rowsHeld = [list] { return list->viewport()->height() / list->entryRect(0).height(); };
+    const auto toFit = [list](int rows) {
+        const int frame = list->height() - list->viewport()->height();
+        list->resize(list->width(), frame + rows * list->entryRect(0).height());
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        bool vertical, horizontal;
+    };
+    const Step steps[] = {
+        {"a few short entries", [&] { fill(2); }, false, false},
+        {"more entries than the rows shown", [&] { fill(rowsHeld() + 1); }, true, false},
+        {"one more in a list that scrolls", [&] { fill(list->entryCount() + 1); }, true, false},
+        {"an entry wider than the list", [&] { list->append(longEntry); }, true, true},
+        {"the wide entry removed", [&] { list->removeAt(list->entryCount() - 1); }, true, false},
+        {"the list made tall enough for all", [&] { toFit(list->entryCount()); }, false, false},
+        {"the list at its size again", [&] { list->resize(size); }, true, false},
+        {"entries removed until all fit",
+         [&] {
+             while (list->entryCount() > 2)
+                 list->removeAt(0);
+         },
+         false, false},
+        {"a font too large for them", [&] { list->setFont(larger); }, true, false},
+        {"the font again", [&] { list->setFont(font); }, false, false},
+        {"rows that just fill the list",
+         [&] {
+             list->removeAll();
+             fill(2);
+             toFit(3);
+             fill(3);
+         },
+         false, false},
+        // The horizontal bar takes the room of a row, so that the vertical
+        // one is needed too.
+        {"a wide entry in place of the last",
+         [&] {
+             list->removeAt(2);
+             list->append(longEntry);
+         },
+         true, true},
+        {"all removed", [&] { list->removeAll(); }, false, false},
+        {"the list at its size with a wide entry",
+         [&] {
+             list->resize(size);
+             list->append(longEntry);
+         },
+         false, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return list->verticalScrollBar()->isVisible() == step.vertical
+                   && list->horizontalScrollBar()->isVisible() == step.horizontal;
+        })) << "the bars shown: "
+            << testing::PrintToString(barsOf(list));
+        QCoreApplication::processEvents();
+        const BarsShown before = barsOf(list);
+        EXPECT_EQ(before, barsLaidOutAnew(list));
+    }
 }
