@@ -85,7 +85,7 @@ bool ResultBox::drawPlainText(const QRegion &asked)
     // A repaint of the text alone leaves the frame as it is where a pixel is
     // a pixel; at a scale above 1 the frame's smoothed inner edge reaches
     // into the contents, so there it is drawn at every repaint.
-    if (painter.deviceTransform().m11() != 1 || asked.intersects(QRegion(rect()) - contentsRect()))
+    if (painter.deviceTransform().m11() != 1 || !contentsRect().contains(asked.boundingRect()))
         drawFrame(&painter);
     QStyleOption style;
     style.initFrom(this);
