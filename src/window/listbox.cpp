@@ -393,7 +393,7 @@ void ListBox::paintEvent(QPaintEvent *event)
     const bool focused = hasFocus() || viewport()->hasFocus();
     for (int row = first; row <= last; ++row) {
         const QStyleOptionViewItem option = rowOption(row, base, focused);
-        if (!plainRows_ || !drawPlainRow(painter, option, this))
+        if (!plainRows_ || !drawPlainRow(painter, option, this, rowLayouts_))
             itemDelegate()->paint(&painter, option, option.index);
     }
 }

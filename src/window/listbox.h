@@ -6,6 +6,8 @@
 // of entries slow to grow. Here a row's place is plain arithmetic on its
 // number, so adding, removing and selecting cost the same at any length.
 
+#include "window/listbox_rows.h"
+
 #include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QStyleOptionViewItem>
@@ -117,6 +119,7 @@ private:
     void probeScrollBarCover();
     bool barProbeAsked_ = false;
     bool plainRows_ = false;
+    RowLayouts rowLayouts_; // of the rows the list drew itself
     bool probeAsked_ = false;
     qreal probedRatio_ = 0; // the device pixel ratio the probe drew at
 

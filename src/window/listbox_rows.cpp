@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -40,7 +42,43 @@ QColor textColour(const QStyleOptionViewItem &option)
 
 } // namespace
 
-bool drawPlainRow(QPainter &painter, const QStyleOptionViewItem &option, const QWidget *view)
+struct RowLayouts::Kept {
+    QString text;
+    QFont font;
+    int width;
+    Qt::LayoutDirection direction;
+    Qt::Alignment alignment;
+    std::unique_ptr<QTextLayout> layout;
+};
+
+RowLayouts::RowLayouts() = default;
+RowLayouts::~RowLayouts() = default;
+
+// About the rows a journal shows.
+constexpr std::size_t keptRows = 16;
+
+const QTextLayout *RowLayouts::oneLine(const QStyleOptionViewItem &option, int width)
+{
+    const auto found = std::find_if(kept_.begin(), kept_.end(), [&option, width](const Kept &k) {
+        return k.width == width && k.direction == option.direction && k.alignment == option.displayAlignment
+               && k.text == option.text && k.font == option.font;
+    });
+    if (found != kept_.end()) {
+        std::rotate(kept_.begin(), found, found + 1);
+        return kept_.front().layout.get();
+    }
+    auto layout = std::make_unique<QTextLayout>(option.text, option.font);
+    if (!layOutOneLine(*layout, option, width))
+        return nullptr;
+    if (kept_.size() == keptRows)
+        kept_.pop_back();
+    kept_.insert(kept_.begin(), Kept{option.text, option.font, width, option.direction, option.displayAlignment,
+                                     std::move(layout)});
+    return kept_.front().layout.get();
+}
+
+bool drawPlainRow(QPainter &painter, const QStyleOptionViewItem &option, const QWidget *view,
+                  RowLayouts &layouts)
 {
     if (option.text.isEmpty() || (option.state & QStyle::State_HasFocus) || !option.showDecorationSelected
         || option.direction != Qt::LeftToRight
@@ -51,16 +89,16 @@ bool drawPlainRow(QPainter &painter, const QStyleOptionViewItem &option, const Q
     QStyle *style = view->style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-    QTextLayout layout(option.text, option.font);
-    if (!layOutOneLine(layout, option, textRect.width()))
+    const QTextLayout *layout = layouts.oneLine(option, textRect.width());
+    if (!layout)
         return false;
     painter.save();
     painter.setClipRect(option.rect, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &painter, view);
     painter.setPen(textColour(option));
     const QRect placed = QStyle::alignedRect(option.direction, option.displayAlignment,
-                                             layout.boundingRect().size().toSize(), textRect);
-    layout.draw(&painter, QPointF(textRect.x(), placed.top()));
+                                             layout->boundingRect().size().toSize(), textRect);
+    layout->draw(&painter, QPointF(textRect.x(), placed.top()));
     painter.restore();
     return true;
 }
@@ -77,7 +115,8 @@ bool drawsAlike(const QStyleOptionViewItem &option, QAbstractItemDelegate *deleg
     bool drewPlain = false;
     {
         QPainter painter(&plain);
-        drewPlain = drawPlainRow(painter, placed, view);
+        RowLayouts laidOutNow;
+        drewPlain = drawPlainRow(painter, placed, view, laidOutNow);
     }
     QPainter painter(&delegated);
     delegate->paint(&painter, placed, placed.index);

@@ -4,9 +4,12 @@
 #include "support/paintedregion.h"
 #include "window/listbox_rows.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <functional>
 
 namespace {
 
@@ -104,7 +107,63 @@ TEST_F(JournalPaint, RowsDrawnByTheListMatchTheDelegate)
         option.rect.setWidth(QFontMetrics(list->font()).horizontalAdvance(option.text) / 2);
         QImage scratch(option.rect.size(), QImage::Format_RGB32);
         QPainter painter(&scratch);
-        EXPECT_FALSE(ui::drawPlainRow(painter, option, list)) << "a text that does not fit";
+        ui::RowLayouts layouts;
+        EXPECT_FALSE(ui::drawPlainRow(painter, option, list, layouts)) << "a text that does not fit";
+    }
+}
+
+// A row drawn again from the layout the list kept of it draws as it would
+// laid out anew, and a layout is used again only for the same text, font,
+// width and alignment.
+TEST_F(JournalPaint, RowsDrawnFromAKeptLayoutMatchAFreshOne)
+{
+    start();
+    ui::ListBox *list = form->List1;
+    QStyleOptionViewItem base;
+    base.initFrom(list);
+    base.font = list->font();
+    base.fontMetrics = list->fontMetrics();
+    base.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    base.showDecorationSelected = true;
+    base.features = QStyleOptionViewItem::HasDisplay;
+    base.text = QStringLiteral("7) x1=2,25; x2=1");
+    base.state |= QStyle::State_Selected | QStyle::State_Active;
+    const int fits = QFontMetrics(base.font).horizontalAdvance(base.text) + 20;
+    base.rect = QRect(0, 0, 2 * fits, QFontMetrics(base.font).height() + 2);
+    QFont larger = base.font;
+    larger.setPixelSize(QFontInfo(base.font).pixelSize() + 4);
+    struct Change {
+        const char *what;
+        std::function<void(QStyleOptionViewItem &)> change;
+    };
+    const Change changes[] = {
+        {"no longer selected", [](QStyleOptionViewItem &o) { o.state &= ~QStyle::State_Selected; }},
+        {"another text as long", [](QStyleOptionViewItem &o) { o.text = QStringLiteral("8) x1=2,25; x2=7"); }},
+        {"too narrow for the text", [fits](QStyleOptionViewItem &o) { o.rect.setWidth(fits / 2); }},
+        {"a larger font", [&larger](QStyleOptionViewItem &o) { o.font = larger; }},
+        {"aligned to the right",
+         [](QStyleOptionViewItem &o) { o.displayAlignment = Qt::AlignRight | Qt::AlignVCenter; }},
+    };
+    const auto drawn = [list](const QStyleOptionViewItem &option, ui::RowLayouts &layouts, bool &drew) {
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        drew = ui::drawPlainRow(painter, option, list, layouts);
+        return image;
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.what);
+        ui::RowLayouts kept;
+        bool drew = false, drewAnew = false;
+        drawn(base, kept, drew);
+        ASSERT_TRUE(drew);
+        QStyleOptionViewItem again = base;
+        c.change(again);
+        ui::RowLayouts fresh;
+        const QImage fromKept = drawn(again, kept, drew);
+        const QImage anew = drawn(again, fresh, drewAnew);
+        EXPECT_EQ(drew, drewAnew);
+        EXPECT_EQ(fromKept, anew);
     }
 }
 
