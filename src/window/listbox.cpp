@@ -1,6 +1,7 @@
 #include "window/listbox.h"
 
 #include "window/listbox_rows.h"
+#include "window/scrollbar.h"
 #include "window/toolkit.h"
 
 #include <QFontInfo>
@@ -88,6 +89,12 @@ private:
 ListBox::ListBox(QWidget *parent) : QAbstractItemView(parent), entries_(new EntryModel(this))
 {
     installListBoxAccessibility();
+    // A bar that repaints only what a new entry changes; the item view
+    // listens to the bar it was made with, so it is told of this one.
+    auto *bar = new ScrollBar(Qt::Vertical, this);
+    setVerticalScrollBar(bar);
+    connect(bar, &QScrollBar::actionTriggered, this, &ListBox::verticalScrollbarAction);
+    connect(bar, &QScrollBar::valueChanged, this, &ListBox::verticalScrollbarValueChanged);
     setModel(entries_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
