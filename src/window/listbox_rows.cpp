@@ -22,6 +22,7 @@ bool layOutOneLine(QTextLayout &layout, const QStyleOptionViewItem &option, int 
     textOption.setTextDirection(option.direction);
     textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
     layout.setTextOption(textOption);
+    layout.setCacheEnabled(true); // else the end of the layout drops the shaped text, shaped again to draw it
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(width);

@@ -71,6 +71,7 @@ bool ResultBox::drawPlainText(const QRegion &asked)
     QTextOption option(align);
     option.setWrapMode(QTextOption::ManualWrap);
     layout.setTextOption(option);
+    layout.setCacheEnabled(true); // else the end of the layout drops the shaped text, shaped again to draw it
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(room.width());
