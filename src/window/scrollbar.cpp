@@ -156,14 +156,15 @@ bool changesDrawAlike(const std::vector<QStyleOptionSlider> &states, qreal ratio
 bool samplesDrawAlike(const QStyleOptionSlider &option, qreal ratio, const QWidget *bar)
 {
     const int step = std::max(1, option.singleStep);
-    constexpr int steps = 6;
+    constexpr int steps = 4;
     const int far = 100 * step;
     std::vector<std::vector<QStyleOptionSlider>> sequences(4);
     for (int k = 0; k <= steps; ++k) {
         sequences[0].push_back(at(option, k * step, k * step));
         sequences[1].push_back(at(option, k * step, 0));
         sequences[2].push_back(at(option, steps * step, k * step));
-        sequences[3].push_back(at(option, far + k * step, far + k * step));
+        if (k <= 2)
+            sequences[3].push_back(at(option, far + k * step, far + k * step));
     }
     for (const std::vector<QStyleOptionSlider> &states : sequences)
         if (!changesDrawAlike(states, ratio, bar))
