@@ -373,6 +373,23 @@ void ListBox::scrollContentsBy(int dx, int dy)
     viewport()->scroll(dx, dy);
 }
 
+// Qt asks the X server where the pointer is after every scroll, a round trip
+// that a solve's scroll to its new entry waited for although the pointer was
+// on «Решить». Whether it is over the rows is known without asking, from the
+// viewport's enter and leave events. (Qt also fetches more rows at the end
+// of the range; the journal's model holds all its entries.)
+void ListBox::verticalScrollbarValueChanged(int value)
+{
+    if (viewport()->underMouse())
+        QAbstractItemView::verticalScrollbarValueChanged(value);
+}
+
+void ListBox::horizontalScrollbarValueChanged(int value)
+{
+    if (viewport()->underMouse())
+        QAbstractItemView::horizontalScrollbarValueChanged(value);
+}
+
 void ListBox::paintEvent(QPaintEvent *event)
 {
     if (!glyphsAsked_) {

@@ -95,6 +95,10 @@ protected:
     // Moves what is drawn and paints only the rows that come into view.
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // After a scroll Qt moves the hover to the row now under the pointer; it
+    // does so here only while the pointer is over the rows.
+    void verticalScrollbarValueChanged(int value) override;
+    void horizontalScrollbarValueChanged(int value) override;
 
 private:
     class Quiet;

@@ -3,6 +3,7 @@
 #include "support/formfixture.h"
 
 #include <QGroupBox>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
 
@@ -143,6 +144,34 @@ TEST_F(Toolkit, ListBoxClicksOnlyWhenAnEntryGetsSelected)
     EXPECT_EQ(clicks.count(), 4);
     EXPECT_EQ(list->entryCount(), 0);
     EXPECT_EQ(list->selectedIndex(), -1);
+}
+
+// A scroll under a resting pointer brings another entry under it, as a
+// move of the pointer would; with the pointer elsewhere there is none.
+TEST_F(Toolkit, ListBoxEntryUnderThePointerFollowsAScroll)
+{
+    start();
+    ui::ListBox *list = form->List1;
+    QStringList entries;
+    for (int i = 1; i <= 20; ++i)
+        entries << QStringLiteral("%1) x=%1").arg(i);
+    list->append(entries);
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2 * list->entryRect(0).height());
+    QSignalSpy entered(list, &QAbstractItemView::entered);
+    const QPoint over = list->entryRect(1).center();
+
+    QTest::mouseMove(form->Command1);
+    bar->setValue(list->entryRect(0).height());
+    EXPECT_EQ(entered.count(), 0);
+
+    QTest::mouseMove(list->viewport(), over);
+    ASSERT_TRUE(list->viewport()->underMouse());
+    entered.clear();
+    bar->setValue(bar->value() + list->entryRect(0).height());
+    ASSERT_EQ(entered.count(), 1);
+    EXPECT_EQ(entered.front().front().value<QModelIndex>(), list->indexAt(over));
+    EXPECT_EQ(list->indexAt(over).row(), 3);
 }
 
 TEST_F(Toolkit, EnterPressesTheFocusedButtonOnly)
