@@ -265,10 +265,19 @@ TEST_F(Recovery, DISABLED_StuckChild)
     if (childDir().isEmpty())
         GTEST_SKIP() << "runs only as the child of Recovery.AStuckProgramEndsAtTheSecondSignal";
     ASSERT_NO_FATAL_FAILURE(startGuardedInChild());
+    // The signal is held back until the wait below lets it in, so that one
+    // sent as soon as the parent reads "ready" is not handled before the
+    // wait begins, leaving it waiting for nothing.
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTERM);
+    sigset_t waiting;
+    ASSERT_EQ(::sigprocmask(SIG_BLOCK, &held, &waiting), 0);
+    sigdelset(&waiting, SIGTERM);
     ASSERT_TRUE(writeAll(readyName, "ready"));
     // No event is handled from here on; each signal that returns is told.
     for (;;) {
-        ::pause();
+        ::sigsuspend(&waiting);
         writeAll(QStringLiteral("signalled"), "signalled");
     }
 }
