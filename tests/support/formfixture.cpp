@@ -118,6 +118,16 @@ void FormTest::setJournalButtons(JournalButtons b)
     form->Command7->setEnabled(b.save);
 }
 
+ui::ListBox *FormTest::startWithJournalOfTwenty()
+{
+    start();
+    QStringList entries;
+    for (int i = 1; i <= 20; ++i)
+        entries << QStringLiteral("%1) x=%1").arg(i);
+    form->List1->append(entries);
+    return form->List1;
+}
+
 QStringList FormTest::journalEntries() const
 {
     QStringList all;

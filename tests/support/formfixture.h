@@ -22,6 +22,9 @@ protected:
     // at the state before the window is shown call create() alone.
     void create();
     void start();
+    // start(), then 20 short entries in the journal, more than it shows:
+    // "1) x=1" to "20) x=20".
+    ui::ListBox *startWithJournalOfTwenty();
 
     // The user's actions.
     void type(QWidget *field, const QString &text); // real key events, one per character

@@ -27,26 +27,13 @@ QImage drawnAnew(QWidget *viewport) { return viewport->grab().toImage().convertT
 
 } // namespace
 
-class JournalPaint : public FormTest {
-protected:
-    // The shown window's journal with 20 short entries.
-    ui::ListBox *journalOfTwenty()
-    {
-        start();
-        ui::ListBox *list = form->List1;
-        QStringList earlier;
-        for (int i = 1; i <= 20; ++i)
-            earlier << QStringLiteral("%1) x=%1").arg(i);
-        list->append(earlier);
-        return list;
-    }
-};
+class JournalPaint : public FormTest {};
 
 // A solve that scrolls the journal moves the rows that stay and paints the
 // new entry and the one that lost the selection, not the whole list.
 TEST_F(JournalPaint, AScrollingSolvePaintsOnlyTheRowsThatChange)
 {
-    ui::ListBox *list = journalOfTwenty();
+    ui::ListBox *list = startWithJournalOfTwenty();
     list->setSelectedIndex(list->lastAddedIndex());
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->drawsPlainRows(); }));
     QWidget *viewport = list->viewport();
@@ -172,7 +159,7 @@ TEST_F(JournalPaint, RowsDrawnFromAKeptLayoutMatchAFreshOne)
 // bars painted.
 TEST_F(JournalPaint, ALongEntryLeavesTheListAsDrawnAnew)
 {
-    ui::ListBox *list = journalOfTwenty();
+    ui::ListBox *list = startWithJournalOfTwenty();
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->drawsPlainRows(); }));
     ASSERT_TRUE(list->verticalScrollBar()->isVisible());
     ASSERT_FALSE(list->horizontalScrollBar()->isVisible());

@@ -150,12 +150,7 @@ TEST_F(Toolkit, ListBoxClicksOnlyWhenAnEntryGetsSelected)
 // move of the pointer would; with the pointer elsewhere there is none.
 TEST_F(Toolkit, ListBoxEntryUnderThePointerFollowsAScroll)
 {
-    start();
-    ui::ListBox *list = form->List1;
-    QStringList entries;
-    for (int i = 1; i <= 20; ++i)
-        entries << QStringLiteral("%1) x=%1").arg(i);
-    list->append(entries);
+    ui::ListBox *list = startWithJournalOfTwenty();
     QScrollBar *bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 2 * list->entryRect(0).height());
     QSignalSpy entered(list, &QAbstractItemView::entered);
