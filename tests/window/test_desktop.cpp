@@ -338,6 +338,16 @@ protected:
         QApplication::sendEvent(box, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
+    // The window shown with a first result, once both boxes draw their text
+    // themselves, as the probe after the first picture allows.
+    void startWithBoxesDrawingPlainText()
+    {
+        start();
+        solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+        for (ui::ResultBox *box : {form->Label7, form->Label11})
+            ASSERT_TRUE(QTest::qWaitFor([box] { return box->drawsPlainText(); }))
+                << box->objectName().toStdString();
+    }
 };
 
 TEST_F(ResultBoxes, LongTextShowsWholeInTheTooltip)
@@ -414,11 +424,9 @@ TEST_F(ResultBoxes, CtrlCCopiesTheWholeTextWhenNothingIsSelected)
 // text again among them, and a selection as the label does.
 TEST_F(ResultBoxes, DrawEachTextAsALabelOfTheirMake)
 {
-    start();
-    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    ASSERT_NO_FATAL_FAILURE(startWithBoxesDrawingPlainText());
     for (ui::ResultBox *box : {form->Label7, form->Label11}) {
         SCOPED_TRACE(box->objectName().toStdString());
-        ASSERT_TRUE(QTest::qWaitFor([box] { return box->drawsPlainText(); }));
         ui::Label reference(QString(), box->parentWidget());
         reference.setGeometry(box->geometry());
         reference.setFont(box->font());
@@ -449,11 +457,9 @@ TEST_F(ResultBoxes, DrawEachTextAsALabelOfTheirMake)
 // as drawing it whole does, frame and all, at scale 1 and 2.
 TEST_F(ResultBoxes, ANewTextLeavesTheBoxAsDrawnWhole)
 {
-    start();
-    solve(QStringLiteral("1"), QStringLiteral("-3"), QStringLiteral("2"));
+    ASSERT_NO_FATAL_FAILURE(startWithBoxesDrawingPlainText());
     for (ui::ResultBox *box : {form->Label7, form->Label11}) {
         SCOPED_TRACE(box->objectName().toStdString());
-        ASSERT_TRUE(QTest::qWaitFor([box] { return box->drawsPlainText(); }));
         PaintedRegion painted(box);
         box->setText(box->text() + QStringLiteral("5"));
         ASSERT_TRUE(QTest::qWaitFor([&painted] { return !painted.region.isEmpty(); }));
