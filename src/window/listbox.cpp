@@ -477,9 +477,7 @@ void ListBox::probeScrollBarCover()
     QScrollBar *bar = verticalScrollBar();
     const qreal ratio = bar->devicePixelRatioF();
     const auto drawnOver = [bar, ratio](Qt::GlobalColor under) {
-        QImage image((QSizeF(bar->size()) * ratio).toSize(), QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-        image.fill(under);
+        QImage image = probePicture(bar->size(), ratio, under);
         bar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         return image;
     };

@@ -1,5 +1,7 @@
 #include "window/listbox_rows.h"
 
+#include "window/toolkit.h"
+
 #include <QAbstractItemDelegate>
 #include <QImage>
 #include <QPainter>
@@ -107,9 +109,7 @@ bool drawPlainRow(QPainter &painter, const QStyleOptionViewItem &option, const Q
 bool drawsAlike(const QStyleOptionViewItem &option, QAbstractItemDelegate *delegate, const QWidget *view,
                 qreal ratio)
 {
-    QImage plain((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_RGB32);
-    plain.setDevicePixelRatio(ratio);
-    plain.fill(option.palette.color(QPalette::Base));
+    QImage plain = probePicture(option.rect.size(), ratio, option.palette.color(QPalette::Base));
     QImage delegated = plain;
     QStyleOptionViewItem placed = option;
     placed.rect.moveTopLeft(QPoint(0, 0));

@@ -102,8 +102,7 @@ void ResultBox::probePlainText()
 {
     const qreal ratio = devicePixelRatioF();
     const auto drawn = [this, ratio](Drawing drawing) {
-        QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
+        QImage image = probePicture(size(), ratio, Qt::black);
         forced_ = drawing;
         render(&image);
         forced_ = Drawing::AsAsked;

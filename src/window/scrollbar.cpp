@@ -1,5 +1,7 @@
 #include "window/scrollbar.h"
 
+#include "window/toolkit.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -76,10 +78,7 @@ void drawReaching(QPainter &painter, QStyleOptionSlider option, const QRegion &a
 
 QImage blank(const QStyleOptionSlider &option, qreal ratio)
 {
-    QImage image((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
-    return image;
+    return probePicture(option.rect.size(), ratio, Qt::black);
 }
 
 QImage whole(const QStyleOptionSlider &option, qreal ratio, const QWidget *bar)

@@ -55,6 +55,14 @@ QFont monoFont()
     return font;
 }
 
+QImage probePicture(const QSize &logical, qreal ratio, const QColor &under)
+{
+    QImage image((QSizeF(logical) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(under);
+    return image;
+}
+
 void cacheGlyphs(const QFont &font, const QString &characters)
 {
     // Qt places glyphs at quarters of a pixel; each start puts every glyph at

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,10 @@ QFont monoFont();
 // pixel at which Qt places a glyph, as the window's own drawing of them would,
 // so that a text made of them is drawn without waiting for them.
 void cacheGlyphs(const QFont &font, const QString &characters);
+
+// A picture of `logical` size at the device pixel ratio `ratio`, filled with
+// `under`: what the drawing probes draw a widget into, to compare two ways.
+QImage probePicture(const QSize &logical, qreal ratio, const QColor &under);
 
 // Makes `font` the application's font for as long as it lives, then gives
 // back the one before.
