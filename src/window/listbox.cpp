@@ -455,35 +455,6 @@ QRegion ListBox::coveredByChildren() const
     return covered;
 }
 
-// The scroll area watches its scroll bars; the list also waits for the
-// vertical one's first picture, and for changes of its drawing.
-bool ListBox::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == verticalScrollBar()) {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::StyleChange || type == QEvent::PaletteChange || type == QEvent::EnabledChange) {
-            verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent, false);
-            barProbeAsked_ = false;
-        } else if (type == QEvent::Paint && !barProbeAsked_) {
-            barProbeAsked_ = true;
-            QTimer::singleShot(0, this, &ListBox::probeScrollBarCover); // after this picture
-        }
-    }
-    return QAbstractItemView::eventFilter(watched, event);
-}
-
-void ListBox::probeScrollBarCover()
-{
-    QScrollBar *bar = verticalScrollBar();
-    const qreal ratio = bar->devicePixelRatioF();
-    const auto drawnOver = [bar, ratio](Qt::GlobalColor under) {
-        QImage image = probePicture(bar->size(), ratio, under);
-        bar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        return image;
-    };
-    bar->setAttribute(Qt::WA_OpaquePaintEvent, drawnOver(Qt::black) == drawnOver(Qt::white));
-}
-
 // A sample entry in every state a row without the focus takes.
 void ListBox::probePlainRows()
 {

@@ -88,7 +88,6 @@ protected:
     // scroll bars: a repaint wholly under the viewport and the scroll bars,
     // as a scroll bar's own, skips it.
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
@@ -117,11 +116,6 @@ private:
     // that drawing the same to the pixel as the delegate's, in every state
     // a row without the focus takes, in this style, palette, font and scale.
     void probePlainRows();
-    // The vertical scroll bar paints over what lies under it only once a
-    // probe found that it covers all of itself, drawn the same over black
-    // as over white; until then the window draws what is behind it first.
-    void probeScrollBarCover();
-    bool barProbeAsked_ = false;
     bool plainRows_ = false;
     RowLayouts rowLayouts_; // of the rows the list drew itself
     bool probeAsked_ = false;

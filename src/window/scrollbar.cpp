@@ -245,6 +245,10 @@ void ScrollBar::catchUp(const QRegion &painting)
 
 void ScrollBar::paintEvent(QPaintEvent *event)
 {
+    if (!coverProbeAsked_) {
+        coverProbeAsked_ = true;
+        QTimer::singleShot(0, this, &ScrollBar::probeCover); // after this picture
+    }
     catchUp(event->region()); // what this paint leaves out, for the next one
     const QStyleOptionSlider option = wholeOption();
     if (forced_ == Drawing::AsAsked && probedLook_ != probedLookOf(option)) {
@@ -259,6 +263,27 @@ void ScrollBar::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     drawReaching(painter, option, event->region(), this);
+}
+
+void ScrollBar::changeEvent(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::StyleChange || type == QEvent::PaletteChange || type == QEvent::EnabledChange) {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        coverProbeAsked_ = false;
+    }
+    QScrollBar::changeEvent(event);
+}
+
+void ScrollBar::probeCover()
+{
+    const qreal ratio = devicePixelRatioF();
+    const auto drawnOver = [this, ratio](Qt::GlobalColor under) {
+        QImage image = probePicture(size(), ratio, under);
+        render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    setAttribute(Qt::WA_OpaquePaintEvent, drawnOver(Qt::black) == drawnOver(Qt::white));
 }
 
 void ScrollBar::probeMovedEnds()

@@ -32,6 +32,7 @@ public:
 protected:
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // What decides the bar's look besides its slider.
@@ -65,6 +66,11 @@ private:
     // Neither hovered nor pressed, and the slider follows the value.
     bool atRest() const;
     void probeMovedEnds();
+    // The bar paints over what lies under it only once a probe found that it
+    // covers all of itself, drawn the same over black as over white; until
+    // then the window draws what is behind it first.
+    void probeCover();
+    bool coverProbeAsked_ = false;
 
     bool movedEnds_ = false;
     std::optional<Look> probedLook_; // the look the last probe was asked for
