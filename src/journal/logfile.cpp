@@ -270,6 +270,14 @@ using Chars = std::uint16_t __attribute__((vector_size(16))); // eight UTF-16 ch
 using Lanes = std::int16_t __attribute__((vector_size(16)));  // all ones where a test holds
 using Bytes = std::uint8_t __attribute__((vector_size(8)));
 
+// Whether the test holds in all eight lanes.
+inline bool allLanes(Lanes test)
+{
+    quint64 halves[2];
+    std::memcpy(halves, &test, sizeof halves);
+    return (halves[0] & halves[1]) == ~quint64(0);
+}
+
 // Windows-1251 writes the letters А..я, U+0410..U+044F, as 0xC0..0xFF: the
 // character less this.
 constexpr int letterOffset = 0x410 - 0xC0;
@@ -295,10 +303,7 @@ inline bool putEight(const char16_t *from, char *out)
     std::memcpy(&c, from, sizeof c);
     const Lanes ascii = (c - 1) < 0x7F; // NUL wraps round to 0xFFFF
     const Lanes letter = (c - (0xC0 + letterOffset)) < 0x40;
-    const Lanes fits = ascii | letter;
-    quint64 halves[2];
-    std::memcpy(halves, &fits, sizeof halves);
-    if ((halves[0] & halves[1]) != ~quint64(0))
+    if (!allLanes(ascii | letter))
         return false;
     const Bytes bytes = __builtin_convertvector(c - (Chars(letter) & letterOffset), Bytes);
     std::memcpy(out, &bytes, sizeof bytes);
@@ -401,10 +406,7 @@ inline bool readEight(const char *from, char16_t *out)
     const Chars c = __builtin_convertvector(b, Chars);
     const Lanes ascii = (c - 1) < 0x7F; // NUL wraps round to 0xFFFF
     const Lanes letter = c >= 0xC0;
-    const Lanes fits = ascii | letter;
-    quint64 halves[2];
-    std::memcpy(halves, &fits, sizeof halves);
-    if ((halves[0] & halves[1]) != ~quint64(0))
+    if (!allLanes(ascii | letter))
         return false;
     const Chars read = c + (Chars(letter) & letterOffset);
     std::memcpy(out, &read, sizeof read);
